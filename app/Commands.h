@@ -1,0 +1,42 @@
+#pragma once
+// The partywalk executable's subcommands. main.cpp parses the command line (CLI11) into these
+// options and calls one of them; each returns the process exit status.
+
+#include <optional>
+#include <string>
+
+namespace pw {
+
+struct CommonOptions {
+    std::string assets;                 // asset folder (build list, scenes, art, sounds, font)
+    std::optional<std::string> isTestAd;  // text of the simulated host's "isTestAd"; absent: none
+};
+
+enum class AdResult { Reward, Fail, None };
+
+struct PlayOptions {
+    CommonOptions common;
+    bool fullscreen = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    long exitAfterFrames = 0;     // 0: play until closed
+    std::string screenshot;       // PNG of the last presented frame, written before exiting
+    bool verbose = false;         // engine log and scene loads to stderr
+    AdResult adResult = AdResult::Reward;
+};
+
+struct SimOptions {
+    CommonOptions common;
+    bool trace = false;
+    std::string script;  // empty: standard input
+};
+
+struct CheckOptions {
+    CommonOptions common;
+};
+
+int RunPlay(const PlayOptions& options);
+int RunSim(const SimOptions& options);
+int RunCheck(const CheckOptions& options);
+
+}  // namespace pw

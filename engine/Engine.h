@@ -1,0 +1,171 @@
+#pragma once
+// The engine: scenes and their objects, the frame loop, time, delayed routines, the log, the
+// host bridge and quitting. Headless at its core; back ends feed it frame times and input and
+// draw what the scene holds.
+//
+// [SECTION] Lifecycle, in one place
+// Scene load (LoadSceneNow, or a LoadScene request applied between frames):
+//   1. Every object of the old scene that is not kept across loads is destroyed: OnDisable (if
+//      it was active in the hierarchy) and OnDestroy run, children before parents.
+//   2. The new scene's objects are built from the file with their field values; references
+//      are resolved.
+//   3. Walking the new objects in file order (pre-order: parent, then children in order), each
+//      object that is active in the hierarchy gets Awake on all its components, then OnEnable
+//      on all its components. Components of inactive objects are awoken when first shown.
+//   4. Scene-loaded handlers run, in the order they were added.
+// Frame (Frame(dt)):
+//   1. Host messages posted since the last frame are delivered (HostInbox).
+//   2. Start runs, in hierarchy order, on every component of an object active in the
+//      hierarchy that has been awoken and not started.
+//   3. Fixed steps: game time accumulates; FixedUpdate runs once per whole 0.02 s.
+//   4. Update runs, in hierarchy order, on every started component of an object active in the
+//      hierarchy. An object shown during Update gets Awake/OnEnable at once and Start in the
+//      next frame.
+//   5. Delayed routines advance by the game frame time and run their due steps.
+//   6. Objects marked by Destroy are removed.
+//   7. A scene load asked for during the frame is applied (see above).
+// Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
+// Operations called between frames (button clicks, sim's `call`) that ask for a scene load
+// complete it at once when the caller calls ApplyPendingLoad().
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/HostBridge.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "engine/SceneFile.h"
+
+namespace pw {
+
+// Where played audio goes. Headless records; SDL mixes.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void Play(AudioSource& source) = 0;
+};
+
+// A step of a delayed routine: wait `wait` game seconds (follows the time scale), then run
+// `action`. A routine stops when its owner's object is destroyed.
+struct RoutineStep {
+    float wait = 0.0f;
+    std::function<void()> action;
+};
+
+// Observers for tools (sim's trace) and tests. All optional.
+struct EngineHooks {
+    std::function<void(AudioSource&)> onAudioPlay;
+    std::function<void(float)> onTimeScale;
+    std::function<void()> onQuit;
+};
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 0.02f;
+
+    Engine(const Registry& registry, SceneLibrary& scenes, HostBridge& host);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const Registry& registry() const { return *registry_; }
+    SceneLibrary& scenes() { return *scenes_; }
+
+    // [SECTION] Frame
+    void Frame(float unscaledDt);
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // [SECTION] Time
+    float deltaTime() const { return unscaledDt_ * timeScale_; }  // game frame time
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale);
+    bool inFrame() const { return inFrame_; }
+
+    // [SECTION] Scenes
+    // Asks for a load; applied at the end of the frame, or by ApplyPendingLoad between frames.
+    void LoadScene(std::string_view name);
+    // Loads now (between frames only). On failure nothing changes and `errors` says why.
+    bool LoadSceneNow(std::string_view name, std::vector<LoadError>* errors = nullptr);
+    // Applies a load asked for between frames; returns false (errors filled) if it failed.
+    bool ApplyPendingLoad(std::vector<LoadError>* errors = nullptr);
+    bool hasPendingLoad() const { return pendingLoad_.has_value(); }
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneIndex() const;  // position in the build list, -1 before the first load
+    void AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler);
+    // Called when an applied end-of-frame load fails (the game reports it and exits).
+    std::function<void(const std::vector<LoadError>&)> onLoadFailed;
+
+    // [SECTION] Objects
+    // Scene roots in file order, then kept objects in the order they were kept.
+    std::span<const std::unique_ptr<GameObject>> roots() const { return roots_; }
+    // From the scene root: "Canvas/Bar/Ts" (a leading "/" is allowed).
+    GameObject* FindPath(std::string_view path) const;
+    // First object in hierarchy order whose tag is `tag`.
+    GameObject* FindWithTag(std::string_view tag) const;
+    // Marks the object and its children; removed at the end of the frame (or at once when
+    // called between frames and FlushDestroyed runs).
+    void Destroy(GameObject& object);
+    void FlushDestroyed();
+    // Only root objects can be kept; keeps it (and its children) across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    // Add a root built by code (tests); fires Awake/OnEnable as a load would.
+    GameObject& AddRoot(std::unique_ptr<GameObject> object);
+
+    // [SECTION] Routines
+    void StartRoutine(Component& owner, std::vector<RoutineStep> steps);
+    std::size_t routineCount() const;
+
+    // [SECTION] Audio, log, host, quit
+    void SetAudioOutput(AudioOutput* out) { audio_ = out; }
+    void PlayAudio(AudioSource& source);
+    Log& log() { return log_; }
+    HostBridge& host() { return *host_; }
+    HostInbox& inbox() { return inbox_; }
+    void Quit();
+    bool quitRequested() const { return quit_; }
+
+    EngineHooks hooks;
+
+    // Internal, used by GameObject when flags change.
+    void structureChanged() { updateListDirty_ = true; }
+
+private:
+    struct Routine;
+    void unloadScene();
+    void instantiate(const SceneData& scene);
+    void rebuildUpdateList();
+    void runRoutines(float dt);
+
+    const Registry* registry_;
+    SceneLibrary* scenes_;
+    HostBridge* host_;
+    AudioOutput* audio_ = nullptr;
+    Log log_;
+    HostInbox inbox_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> updateList_;  // hierarchy order, rebuilt when the tree changes
+    bool updateListDirty_ = true;
+    bool anyDestroyed_ = false;
+
+    std::vector<std::unique_ptr<Routine>> routines_;
+    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+    std::optional<std::string> pendingLoad_;
+    std::string activeScene_;
+
+    float unscaledDt_ = 0.0f;
+    float timeScale_ = 1.0f;
+    float fixedAccumulator_ = 0.0f;
+    std::uint64_t frameCount_ = 0;
+    bool inFrame_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace pw

@@ -1,0 +1,72 @@
+#pragma once
+// The host bridge: how the game talks to the host activity (the Android activity that shows
+// ads) and how the host's messages come back. Back ends: platform/android (JNI), the desktop
+// simulated host (platform/headless/SimHost.h), and RecordingHost below for tests.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pw {
+
+// Game to host. Calls are fire-and-forget: implementations swallow every failure.
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    virtual void Call(std::string_view method) = 0;
+    virtual void Call(std::string_view method, std::string_view arg) = 0;
+    // A static text field of the host activity's class; nullopt when absent or on any failure.
+    virtual std::optional<std::string> ReadStaticText(std::string_view field) = 0;
+};
+
+// Records every call; static fields are set by the test.
+class RecordingHost : public HostBridge {
+public:
+    struct CallRecord {
+        std::string method;
+        std::optional<std::string> arg;
+        friend bool operator==(const CallRecord&, const CallRecord&) = default;
+    };
+    void Call(std::string_view method) override;
+    void Call(std::string_view method, std::string_view arg) override;
+    std::optional<std::string> ReadStaticText(std::string_view field) override;
+
+    std::vector<CallRecord> calls;
+    std::map<std::string, std::string, std::less<>> staticFields;
+    int staticReads = 0;
+    std::function<void(const CallRecord&)> onCall;  // observer (sim's trace)
+};
+
+// Host to game. The host may post from any thread; the engine delivers on its main thread
+// before the next frame's updates. Only registered (receiver, operation) pairs are reachable:
+// a message naming anything else is dropped, so the host cannot call arbitrary operations.
+class HostInbox {
+public:
+    using Handler = std::function<void(std::string_view message)>;
+
+    void Register(std::string receiver, std::string op, Handler handler);
+    void Unregister(std::string_view receiver, std::string_view op);
+    // Thread-safe.
+    void Post(std::string receiver, std::string op, std::string message);
+    // Main thread: delivers everything posted so far, in order. Returns how many were delivered
+    // to a handler.
+    int Deliver();
+    // Main thread, between frames: deliver one message now (sim's `host` command).
+    bool DeliverNow(std::string_view receiver, std::string_view op, std::string_view message);
+
+private:
+    struct Message {
+        std::string receiver, op, message;
+    };
+    std::mutex mutex_;
+    std::vector<Message> queue_;
+    std::vector<Message> draining_;
+    std::map<std::pair<std::string, std::string>, Handler, std::less<>> handlers_;
+};
+
+}  // namespace pw

@@ -1,0 +1,166 @@
+#pragma once
+// Scene objects and the component base class.
+//
+// A GameObject is a node of the scene tree: a name, a tag, its own active flag, a local
+// position, what a back end draws for it (Visual) and the components it carries. Parents own
+// their children; the Engine owns the roots. Lifecycle order is documented in Engine.h.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace pw {
+
+class Engine;
+class GameObject;
+struct TypeInfo;
+
+struct Color {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    friend constexpr bool operator==(Color, Color) = default;
+};
+
+// What a back end draws for an object, in canvas units (1920x1080 reference canvas, origin at
+// the centre, y up). The rect is placed so that its pivot sits at the object's world position.
+struct Visual {
+    Vec2 size{0.0f, 0.0f};     // 0x0: nothing to draw or to hit
+    Vec2 pivot{0.5f, 0.5f};    // (0,0) bottom left, (1,1) top right
+    std::string sprite;        // asset path below the assets folder; empty for none
+    std::optional<Color> color;  // solid fill, or tint of the sprite
+};
+
+// A weak reference: get() is null once the object it names has been destroyed.
+template <class T>
+class Weak {
+public:
+    Weak() = default;
+    Weak(T* ptr, std::weak_ptr<const void> token) : ptr_(ptr), token_(std::move(token)) {}
+    T* get() const { return token_.expired() ? nullptr : ptr_; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const void> token_;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Engine& engine() const;
+    const TypeInfo& type() const { return *type_; }
+    // The registered name this instance was created under (a type may have several).
+    const std::string& typeName() const { return *typeName_; }
+
+    // Lifecycle callbacks; see Engine.h for when each runs.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    template <class T>
+    Weak<T> weakSelf(T* self);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    const std::string* typeName_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    Engine& engine() const { return *engine_; }
+
+    // Own flag, whatever the parents say.
+    bool activeSelf() const { return activeSelf_; }
+    // Own flag and every parent's.
+    bool activeInHierarchy() const;
+    // Show or hide. Showing an object that becomes active in the hierarchy runs OnEnable at once
+    // on it and its active descendants (Awake first for components not yet awoken); hiding runs
+    // OnDisable. Setting the flag it already has fires nothing.
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    std::span<const std::unique_ptr<GameObject>> children() const { return children_; }
+    // Child by slash-separated path below this object ("Panel/RewardDialog"); null if absent.
+    GameObject* Find(std::string_view path) const;
+    // Path from the scene root, "Canvas/Bar/Ts".
+    std::string path() const;
+
+    std::span<const std::unique_ptr<Component>> components() const { return components_; }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // By registered name; any of the type's names matches.
+    Component* GetComponent(std::string_view typeName) const;
+
+    Vec3 localPosition;
+    Visual visual;
+    // World position: the sum of the local positions up to the root.
+    Vec3 worldPosition() const;
+
+    // Marked by Engine::Destroy; gone at the end of the frame.
+    bool destroyed() const { return destroyed_; }
+    bool keptAcrossLoads() const { return kept_; }
+    Weak<GameObject> weak() { return {this, life_}; }
+    std::weak_ptr<const void> lifeToken() const { return life_; }
+
+    // Building the tree (scene loading, tests). A child added to an active parent does not fire
+    // callbacks: the loader runs them in file order once the tree is complete.
+    GameObject& AddChild(std::unique_ptr<GameObject> child);
+    Component& AddComponent(std::unique_ptr<Component> component, const TypeInfo& type,
+                            const std::string& typeName);
+    // Sets the flag without callbacks; for building a tree before it is live.
+    void setActiveSilently(bool active) { activeSelf_ = active; }
+
+private:
+    friend class Engine;
+    void fireEnable();   // this object and active descendants, pre-order
+    void fireDisable();
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool kept_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
+};
+
+template <class T>
+Weak<T> Component::weakSelf(T* self) {
+    return {self, owner_->lifeToken()};
+}
+
+}  // namespace pw

@@ -1,0 +1,60 @@
+#pragma once
+// The engine's own components: Button, TextLabel and AudioSource. They are registered under
+// "Button", "Text" and "AudioSource" like any game component (RegisterEngineComponents).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace pw {
+
+class Registry;
+
+// A button binding stored in a scene file: on click, call operation `op` of the component
+// registered as `component` on the object at scene path `target`.
+struct Binding {
+    std::string target;     // object path from the scene root
+    std::string component;  // registered component name
+    std::string op;         // registered operation name
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<Binding> onClick;  // scene-file bindings, run before the code listeners
+
+    // Listeners added by code at run time (the ad manager's dialog buttons).
+    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    std::size_t listenerCount() const { return listeners_.size(); }
+
+    // A tap: does nothing unless the object is active in the hierarchy and the button is
+    // interactable; otherwise runs the bindings, then the listeners, in the order added.
+    // Returns whether it ran.
+    bool Click();
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+class TextLabel : public Component {
+public:
+    std::string text;  // UTF-8
+    float fontSize = 36.0f;
+    Color color{255, 255, 255, 255};
+    std::string align = "center";  // "left", "center" or "right"
+};
+
+class AudioSource : public Component {
+public:
+    std::string clip;  // asset path of the sound
+    bool loop = false;
+    // Hands the clip to the engine's audio output (Engine.h); the back end decides whether it is
+    // heard (only while the object is active in the hierarchy).
+    void Play();
+};
+
+void RegisterEngineComponents(Registry& registry);
+
+}  // namespace pw
