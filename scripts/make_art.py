@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+"""Writes every SVG below assets/art/ from the shared pieces in this file.
+
+Usage: scripts/make_art.py [ASSETS_DIR]   (default: the assets folder beside scripts/)
+
+The game rasterises SVG with SDL2_image, whose rasteriser (nanosvg) reads only plain shapes,
+paths, transforms and linear/radial gradients: no filters, masks, clip paths, text, CSS or
+external references. Everything here keeps to that; soft shadows are offset shapes.
+"""
+
+import math
+import os
+import sys
+
+INK = "#4a2a1a"          # outline colour shared by every piece
+SHADOW = "#3a2416"
+
+
+# [SECTION] SVG helpers ------------------------------------------------------------------------
+
+class Doc:
+    """One SVG file: gradient definitions (added once by id) and the drawing."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.defs = {}
+
+    def lin(self, gid, stops, x1=0, y1=0, x2=0, y2=1):
+        if gid not in self.defs:
+            s = "".join(f'<stop offset="{o}" stop-color="{c}"{op(a)}/>' for o, c, a in _stops(stops))
+            self.defs[gid] = (f'<linearGradient id="{gid}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">'
+                              f'{s}</linearGradient>')
+        return f"url(#{gid})"
+
+    def rad(self, gid, stops, cx=0.5, cy=0.5, r=0.5):
+        if gid not in self.defs:
+            s = "".join(f'<stop offset="{o}" stop-color="{c}"{op(a)}/>' for o, c, a in _stops(stops))
+            self.defs[gid] = (f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}">'
+                              f'{s}</radialGradient>')
+        return f"url(#{gid})"
+
+    def render(self, body):
+        defs = f"<defs>{''.join(self.defs.values())}</defs>" if self.defs else ""
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.w}" height="{self.h}" '
+                f'viewBox="0 0 {self.w} {self.h}">{defs}{body}</svg>\n')
+
+
+def _stops(stops):
+    for s in stops:
+        yield (s[0], s[1], s[2] if len(s) > 2 else None)
+
+
+def op(a):
+    return "" if a is None else f' stop-opacity="{a}"'
+
+
+def attrs(fill=None, stroke=None, sw=None, opacity=None, extra=""):
+    a = f' fill="{fill or "none"}"'
+    if stroke:
+        a += f' stroke="{stroke}" stroke-width="{sw or 4}" stroke-linejoin="round" stroke-linecap="round"'
+    if opacity is not None:
+        a += f' opacity="{opacity}"'
+    return a + extra
+
+
+def circle(cx, cy, r, fill=None, stroke=None, sw=None, opacity=None):
+    return f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{attrs(fill, stroke, sw, opacity)}/>'
+
+
+def ellipse(cx, cy, rx, ry, fill=None, stroke=None, sw=None, opacity=None, rot=0):
+    t = f' transform="rotate({rot} {fmt(cx)} {fmt(cy)})"' if rot else ""
+    return (f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx)}" ry="{fmt(ry)}"'
+            f'{attrs(fill, stroke, sw, opacity)}{t}/>')
+
+
+def rect(x, y, w, h, fill=None, stroke=None, sw=None, rx=0, opacity=None):
+    r = f' rx="{fmt(rx)}"' if rx else ""
+    return (f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}"{r}'
+            f'{attrs(fill, stroke, sw, opacity)}/>')
+
+
+def path(d, fill=None, stroke=None, sw=None, opacity=None):
+    return f'<path d="{d}"{attrs(fill, stroke, sw, opacity)}/>'
+
+
+def poly(points, fill=None, stroke=None, sw=None, opacity=None):
+    p = " ".join(f"{fmt(x)},{fmt(y)}" for x, y in points)
+    return f'<polygon points="{p}"{attrs(fill, stroke, sw, opacity)}/>'
+
+
+def line(x1, y1, x2, y2, stroke, sw=4, opacity=None):
+    o = f' opacity="{opacity}"' if opacity is not None else ""
+    return (f'<line x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}" stroke="{stroke}" '
+            f'stroke-width="{fmt(sw)}" stroke-linecap="round"{o}/>')
+
+
+def group(body, tx=0, ty=0, s=1, sx=None, opacity=None):
+    t = []
+    if tx or ty:
+        t.append(f"translate({fmt(tx)} {fmt(ty)})")
+    if sx is not None:
+        t.append(f"scale({fmt(sx)} {fmt(s)})")
+    elif s != 1:
+        t.append(f"scale({fmt(s)})")
+    ta = f' transform="{" ".join(t)}"' if t else ""
+    o = f' opacity="{opacity}"' if opacity is not None else ""
+    return f"<g{ta}{o}>{body}</g>"
+
+
+def fmt(v):
+    if isinstance(v, float):
+        s = f"{v:.2f}".rstrip("0").rstrip(".")
+        return s if s != "-0" else "0"
+    return str(v)
+
+
+def write(root, rel, text):
+    p = os.path.join(root, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+# [SECTION] Characters -------------------------------------------------------------------------
+# Each character is drawn in a 240x320 box, facing the viewer or walking to the right, with a
+# big friendly head. head_* draws only the head (used alone in the bar icons); body_* draws the
+# rest. HEAD_BOX says which square of the figure the icon shows: (left, top, side).
+
+SKIN = "#ffd9b0"
+CHEEK = "#ff9c8a"
+
+
+def ground_shadow(cx=120, cy=308, rx=78):
+    return ellipse(cx, cy, rx, 10, fill=SHADOW, opacity=0.22)
+
+
+def smile_eyes(cx, cy, gap, size=9):
+    out = ""
+    for x in (cx - gap, cx + gap):
+        out += path(f"M{x - size},{cy} Q{x},{cy - size * 1.2} {x + size},{cy}", stroke=INK, sw=4.5)
+    return out
+
+
+def round_eyes(cx, cy, gap, r=8):
+    out = ""
+    for x in (cx - gap, cx + gap):
+        out += circle(x, cy, r, fill=INK) + circle(x + r * 0.35, cy - r * 0.4, r * 0.35, fill="#ffffff")
+    return out
+
+
+def cheeks(cx, cy, gap, r=9):
+    return (ellipse(cx - gap, cy, r * 1.2, r * 0.8, fill=CHEEK, opacity=0.6)
+            + ellipse(cx + gap, cy, r * 1.2, r * 0.8, fill=CHEEK, opacity=0.6))
+
+
+def head_ts(icon=False):
+    # Tall five-lobed crown over a round, serene face.
+    hat = ""
+    lobes = [(72, 56, 22), (95, 46, 24), (120, 40, 26), (145, 46, 24), (168, 56, 22)]
+    for x, y, r in lobes:
+        hat += path(f"M{x - r},{y + 24} Q{x - r},{y - r * 0.8} {x},{y - r * 1.25} "
+                    f"Q{x + r},{y - r * 0.8} {x + r},{y + 24} Z",
+                    fill="#f2c14e", stroke=INK, sw=4)
+        hat += circle(x, y - 2, r * 0.35, fill="#d9412f", stroke=INK, sw=2.5)
+    face = (circle(66, 104, 12, fill=SKIN, stroke=INK, sw=4) + circle(174, 104, 12, fill=SKIN, stroke=INK, sw=4)
+            + circle(120, 102, 55, fill=SKIN, stroke=INK, sw=4.5)
+            + smile_eyes(120, 100, 22) + cheeks(120, 118, 34)
+            + path("M106,126 Q120,138 134,126", stroke=INK, sw=4)
+            + circle(120, 72, 4.5, fill="#d9412f"))
+    band = path("M62,78 Q120,52 178,78 L178,64 Q120,38 62,64 Z", fill="#d9412f", stroke=INK, sw=4)
+    return face + hat + band
+
+
+def body_ts():
+    robe = path("M72,160 Q120,146 168,160 L196,296 Q120,310 44,296 Z", fill="#f4a223", stroke=INK, sw=4.5)
+    shade = path("M150,168 L180,292 Q160,298 140,300 Z", fill="#d9831a", opacity=0.55)
+    sash = path("M78,164 L112,160 L178,282 L150,292 Z", fill="#c8372d", stroke=INK, sw=3.5)
+    trim = path("M95,162 L164,287", stroke="#f7d154", sw=5)
+    sleeves = (path("M70,166 Q46,210 74,236 L104,222 Z", fill="#f4a223", stroke=INK, sw=4)
+               + path("M170,166 Q194,210 166,236 L136,222 Z", fill="#f4a223", stroke=INK, sw=4))
+    hands = path("M110,232 Q120,186 130,232 Q120,240 110,232 Z", fill=SKIN, stroke=INK, sw=3.5)
+    beads = "".join(circle(120 + 40 * math.cos(a), 200 + 18 * math.sin(a), 4.5, fill="#7b3f1d")
+                    for a in [i * math.pi / 7 for i in range(1, 7)])
+    feet = (ellipse(96, 304, 18, 8, fill="#6b3b22", stroke=INK, sw=3)
+            + ellipse(144, 304, 18, 8, fill="#6b3b22", stroke=INK, sw=3))
+    return ground_shadow() + feet + robe + shade + sash + trim + sleeves + beads + hands
+
+
+def head_swk(icon=False):
+    fur = "#a8642a"
+    ears = ""
+    for x in (58, 182):
+        ears += circle(x, 108, 22, fill=fur, stroke=INK, sw=4) + circle(x, 108, 12, fill="#f6cf9c")
+    head = circle(120, 104, 58, fill=fur, stroke=INK, sw=4.5)
+    tuft = path("M104,50 Q112,30 120,46 Q128,28 136,50 Z", fill=fur, stroke=INK, sw=4)
+    mask = path("M120,86 C104,66 72,74 74,104 C74,124 88,132 96,138 C104,156 136,156 144,138 "
+                "C152,132 166,124 166,104 C168,74 136,66 120,86 Z", fill="#f6cf9c", stroke=INK, sw=3.5)
+    eyes = round_eyes(120, 100, 21, 9)
+    brows = (path("M88,84 L108,90", stroke=INK, sw=4) + path("M152,84 L132,90", stroke=INK, sw=4))
+    nose = ellipse(120, 118, 6, 4, fill=INK)
+    mouth = path("M100,130 Q120,148 140,130", fill="#c0392b", stroke=INK, sw=3.5)
+    band = (path("M64,80 Q120,48 176,80", stroke=INK, sw=15) + path("M64,80 Q120,48 176,80", stroke="#f7c52b", sw=9)
+            + circle(120, 64, 7, fill="#f7c52b", stroke=INK, sw=3) + circle(120, 64, 3, fill="#d9412f"))
+    return ears + head + tuft + mask + eyes + brows + nose + mouth + cheeks(120, 124, 36, 7) + band
+
+
+def body_swk():
+    fur = "#a8642a"
+    tail = path("M80,250 C30,250 20,200 40,180 C56,164 72,182 60,196", stroke=INK, sw=12) + \
+        path("M80,250 C30,250 20,200 40,180 C56,164 72,182 60,196", stroke=fur, sw=7)
+    legs = (rect(92, 250, 22, 48, fill=fur, stroke=INK, sw=4, rx=8)
+            + rect(126, 250, 22, 48, fill=fur, stroke=INK, sw=4, rx=8))
+    feet = (ellipse(100, 302, 18, 9, fill="#f6cf9c", stroke=INK, sw=3.5)
+            + ellipse(142, 302, 18, 9, fill="#f6cf9c", stroke=INK, sw=3.5))
+    shirt = path("M86,160 Q120,150 154,160 L160,232 L80,232 Z", fill="#d9362b", stroke=INK, sw=4)
+    collar = path("M104,158 L120,182 L136,158", stroke="#f7c52b", sw=5)
+    skirt = path("M76,224 L164,224 L172,266 Q120,276 68,266 Z", fill="#f4a63a", stroke=INK, sw=4)
+    stripes = "".join(path(f"M{x},228 Q{x + 4},244 {x - 2},262", stroke="#6b3b22", sw=5) for x in (90, 110, 132, 152))
+    belt = rect(76, 218, 88, 12, fill="#f7c52b", stroke=INK, sw=3, rx=5)
+    staff = (rect(190, 40, 13, 272, fill="#c0392b", stroke=INK, sw=4, rx=6)
+             + rect(187, 36, 19, 30, fill="#f7c52b", stroke=INK, sw=4, rx=6)
+             + rect(187, 282, 19, 30, fill="#f7c52b", stroke=INK, sw=4, rx=6))
+    arm_l = path("M88,170 Q64,200 78,226", stroke=INK, sw=16) + path("M88,170 Q64,200 78,226", stroke=fur, sw=10)
+    arm_r = path("M152,170 Q176,186 192,178", stroke=INK, sw=16) + path("M152,170 Q176,186 192,178", stroke=fur, sw=10)
+    hand = circle(196, 176, 11, fill="#f6cf9c", stroke=INK, sw=3.5)
+    return (ground_shadow() + tail + legs + feet + shirt + collar + skirt + stripes + belt
+            + arm_l + staff + arm_r + hand)
+
+
+def head_zbj(icon=False):
+    pink, dark = "#f7a8b8", "#ef8aa0"
+    ears = (path("M70,60 L36,40 Q30,96 62,110 Z", fill=dark, stroke=INK, sw=4)
+            + path("M170,60 L204,40 Q210,96 178,110 Z", fill=dark, stroke=INK, sw=4))
+    head = circle(120, 100, 62, fill=pink, stroke=INK, sw=4.5)
+    cap = path("M70,66 Q120,20 170,66 Q120,52 70,66 Z", fill="#3d4f7a", stroke=INK, sw=4)
+    eyes = round_eyes(120, 86, 24, 7)
+    snout = (ellipse(120, 118, 32, 22, fill=dark, stroke=INK, sw=4)
+             + ellipse(109, 118, 6, 9, fill="#a8506a") + ellipse(131, 118, 6, 9, fill="#a8506a"))
+    mouth = path("M96,146 Q120,160 144,146", stroke=INK, sw=4)
+    return ears + head + cap + eyes + snout + mouth + cheeks(120, 112, 46, 9)
+
+
+def body_zbj():
+    pink = "#f7a8b8"
+    rake = (rect(26, 56, 10, 256, fill="#8a5a2b", stroke=INK, sw=3.5, rx=4)
+            + rect(2, 40, 58, 16, fill="#c4ccd6", stroke=INK, sw=3.5, rx=4)
+            + "".join(rect(4 + i * 6.2, 20, 4, 22, fill="#c4ccd6", stroke=INK, sw=1.5, rx=2) for i in range(9)))
+    legs = (rect(82, 270, 30, 34, fill="#3d4f7a", stroke=INK, sw=4, rx=8)
+            + rect(128, 270, 30, 34, fill="#3d4f7a", stroke=INK, sw=4, rx=8))
+    feet = (ellipse(96, 306, 22, 9, fill="#2a2a38", stroke=INK, sw=3)
+            + ellipse(144, 306, 22, 9, fill="#2a2a38", stroke=INK, sw=3))
+    robe = path("M64,166 Q120,148 176,166 Q218,230 178,282 Q120,298 62,282 Q22,230 64,166 Z",
+                fill="#3d4f7a", stroke=INK, sw=4.5)
+    belly = ellipse(120, 226, 44, 50, fill=pink, stroke=INK, sw=4)
+    navel = path("M116,236 Q120,242 124,236", stroke=INK, sw=3)
+    sash = path("M64,262 Q120,286 176,262", stroke="#f7c52b", sw=9)
+    arm_l = path("M66,180 Q40,210 38,236", stroke=INK, sw=22) + path("M66,180 Q40,210 38,236", stroke="#3d4f7a", sw=16)
+    hand_l = circle(34, 232, 13, fill=pink, stroke=INK, sw=3.5)
+    arm_r = path("M174,180 Q204,214 190,250", stroke=INK, sw=22) + path("M174,180 Q204,214 190,250", stroke="#3d4f7a", sw=16)
+    hand_r = circle(190, 252, 13, fill=pink, stroke=INK, sw=3.5)
+    return (ground_shadow(rx=90) + legs + feet + robe + belly + navel + sash + arm_r + hand_r
+            + rake + arm_l + hand_l)
+
+
+def head_ce(icon=False):
+    skin = "#d29a6a"
+    ears = circle(64, 104, 13, fill=skin, stroke=INK, sw=4) + circle(176, 104, 13, fill=skin, stroke=INK, sw=4)
+    head = circle(120, 100, 56, fill=skin, stroke=INK, sw=4.5)
+    shine = ellipse(100, 64, 16, 8, fill="#ffffff", opacity=0.35, rot=-20)
+    beard = path("M66,106 Q70,176 120,182 Q170,176 174,106 Q160,128 120,128 Q80,128 66,106 Z",
+                 fill="#3a2a22", stroke=INK, sw=4)
+    mouth = path("M108,136 Q120,144 132,136", stroke="#ffffff", sw=3.5)
+    brows = rect(86, 80, 26, 9, fill="#3a2a22", rx=4) + rect(128, 80, 26, 9, fill="#3a2a22", rx=4)
+    eyes = round_eyes(120, 98, 21, 7)
+    nose = ellipse(120, 114, 9, 7, fill="#b57a4d", stroke=INK, sw=3)
+    return ears + head + shine + beard + mouth + brows + eyes + nose
+
+
+def body_ce():
+    skin = "#d29a6a"
+    staff = (rect(198, 50, 11, 262, fill="#8a5a2b", stroke=INK, sw=3.5, rx=4)
+             + path("M180,22 Q203,50 226,22 Q222,54 203,62 Q184,54 180,22 Z", fill="#c4ccd6", stroke=INK, sw=3.5))
+    legs = (rect(88, 264, 26, 38, fill="#394b5c", stroke=INK, sw=4, rx=8)
+            + rect(126, 264, 26, 38, fill="#394b5c", stroke=INK, sw=4, rx=8))
+    feet = (ellipse(100, 305, 21, 9, fill="#6b3b22", stroke=INK, sw=3)
+            + ellipse(142, 305, 21, 9, fill="#6b3b22", stroke=INK, sw=3))
+    robe = path("M58,168 Q120,150 182,168 L190,276 Q120,290 50,276 Z", fill="#5b8a78", stroke=INK, sw=4.5)
+    shade = path("M160,172 L176,278 Q160,282 146,284 Z", fill="#3f6b5b", opacity=0.6)
+    sash = rect(52, 236, 136, 16, fill="#c8372d", stroke=INK, sw=3.5, rx=6)
+    beads = "".join(circle(120 + 46 * math.cos(a), 168 + 34 * math.sin(a), 8, fill="#9b4a2a", stroke=INK, sw=2.5)
+                    for a in [i * math.pi / 8 for i in range(1, 8)])
+    arm_l = path("M62,178 Q40,214 60,240", stroke=INK, sw=24) + path("M62,178 Q40,214 60,240", stroke="#5b8a78", sw=18)
+    hand_l = circle(62, 244, 13, fill=skin, stroke=INK, sw=3.5)
+    arm_r = path("M178,178 Q200,190 202,200", stroke=INK, sw=24) + path("M178,178 Q200,190 202,200", stroke="#5b8a78", sw=18)
+    hand_r = circle(204, 198, 13, fill=skin, stroke=INK, sw=3.5)
+    return (ground_shadow() + legs + feet + robe + shade + sash + beads + arm_l + hand_l
+            + staff + arm_r + hand_r)
+
+
+HORSE, HORSE_SHADE, MANE = "#fbfaf5", "#dfe4ec", "#c9d6e6"
+
+
+def head_yj(icon=False):
+    if icon:  # a short neck that ends inside the round backdrop
+        neck = path("M128,70 Q150,60 176,84 L172,150 Q144,166 116,152 Q106,110 128,70 Z",
+                    fill=HORSE, stroke=INK, sw=4.5)
+        mane = path("M128,66 Q108,74 112,96 Q96,104 104,124 Q92,136 112,150 L116,148 "
+                    "Q110,110 134,74 Z", fill=MANE, stroke=INK, sw=4)
+    else:
+        neck = path("M128,70 Q150,60 176,84 L168,180 L112,188 Q104,120 128,70 Z", fill=HORSE, stroke=INK, sw=4.5)
+        mane = path("M128,66 Q108,74 112,96 Q96,104 104,124 Q90,136 100,154 Q92,170 106,184 L118,180 "
+                    "Q110,120 134,74 Z", fill=MANE, stroke=INK, sw=4)
+    head = path("M132,60 Q160,40 186,64 L218,128 Q226,150 204,158 Q184,162 172,144 L138,96 Q124,76 132,60 Z",
+                fill=HORSE, stroke=INK, sw=4.5)
+    muzzle = path("M176,134 Q196,124 216,134 Q222,152 204,158 Q184,162 176,144 Z", fill="#f2d7d0")
+    ears = (path("M138,60 L134,28 L154,50 Z", fill=HORSE, stroke=INK, sw=4)
+            + path("M156,50 L162,22 L174,52 Z", fill=HORSE, stroke=INK, sw=4))
+    forelock = path("M140,54 Q150,66 146,80 Q160,68 158,52 Z", fill=MANE, stroke=INK, sw=3)
+    eye = circle(166, 86, 8, fill=INK) + circle(169, 83, 3, fill="#ffffff")
+    nostril = ellipse(206, 140, 4, 3, fill=INK)
+    mouth = path("M190,152 Q200,156 208,152", stroke=INK, sw=3)
+    bridle = path("M180,126 Q196,118 214,124 M180,126 Q166,110 152,74", stroke="#c8372d", sw=5)
+    return neck + mane + head + muzzle + ears + forelock + eye + nostril + mouth + bridle + cheeks(180, 112, 0, 8)
+
+
+def body_yj():
+    legs = ""
+    for x, dx in ((62, 0), (88, 4), (146, 0), (172, -4)):
+        legs += path(f"M{x},220 L{x + dx},296", stroke=INK, sw=24) + path(f"M{x},220 L{x + dx},296", stroke=HORSE, sw=17)
+        legs += rect(x + dx - 12, 292, 24, 14, fill="#8c8f99", stroke=INK, sw=3, rx=4)
+    tail = path("M40,190 Q4,214 14,268 Q34,240 46,214 Z", fill=MANE, stroke=INK, sw=4)
+    body = ellipse(118, 202, 84, 46, fill=HORSE, stroke=INK, sw=4.5)
+    belly = path("M60,222 Q118,256 178,222 Q118,244 60,222 Z", fill=HORSE_SHADE)
+    saddle = (path("M86,164 Q118,150 150,164 L146,196 Q118,204 90,196 Z", fill="#c8372d", stroke=INK, sw=4)
+              + path("M92,192 Q118,200 144,192", stroke="#f7d154", sw=5)
+              + rect(114, 196, 8, 28, fill="#8a5a2b", stroke=INK, sw=2.5, rx=3)
+              + rect(108, 222, 20, 8, fill="#c4ccd6", stroke=INK, sw=2.5, rx=3))
+    return ground_shadow(rx=100) + tail + legs + body + belly + saddle
+
+
+def head_xtq(icon=False):
+    ears = (path("M70,96 Q40,100 46,150 Q56,172 76,150 Z", fill="#f1dcc4", stroke=INK, sw=4)
+            + path("M170,96 Q200,100 194,150 Q184,172 164,150 Z", fill="#f1dcc4", stroke=INK, sw=4))
+    head = ellipse(120, 128, 56, 50, fill="#ffffff", stroke=INK, sw=4.5)
+    spot = ellipse(140, 110, 16, 13, fill="#f1dcc4")
+    eyes = round_eyes(120, 120, 22, 9)
+    muzzle = ellipse(120, 146, 22, 15, fill="#fff6ec")
+    nose = ellipse(120, 138, 9, 6, fill=INK)
+    mouth = path("M108,150 Q114,156 120,150 Q126,156 132,150", stroke=INK, sw=3)
+    tongue = path("M114,153 Q120,168 126,153 Z", fill="#ff8a9a", stroke=INK, sw=2.5)
+    return ears + head + spot + eyes + muzzle + tongue + nose + mouth + cheeks(120, 140, 36, 7)
+
+
+def body_xtq():
+    tail = path("M164,270 Q204,262 198,222 Q188,246 160,252 Z", fill="#ffffff", stroke=INK, sw=4)
+    body = path("M80,176 Q120,160 160,176 Q188,250 172,294 Q120,306 68,294 Q52,250 80,176 Z",
+                fill="#ffffff", stroke=INK, sw=4.5)
+    chest = ellipse(120, 232, 26, 40, fill="#fff6ec")
+    paws = (ellipse(100, 294, 16, 11, fill="#ffffff", stroke=INK, sw=3.5)
+            + ellipse(140, 294, 16, 11, fill="#ffffff", stroke=INK, sw=3.5))
+    collar = (path("M82,180 Q120,196 158,180", stroke=INK, sw=14) + path("M82,180 Q120,196 158,180", stroke="#d9362b", sw=8)
+              + circle(120, 196, 10, fill="#f7c52b", stroke=INK, sw=3) + line(114, 198, 126, 198, INK, 2))
+    return ground_shadow(rx=70) + tail + body + chest + paws + collar
+
+
+CHARACTERS = {
+    # key: (body, head, icon backdrop colour, head box in the figure: left, top, side)
+    "ts": (body_ts, head_ts, "#ffe3a3", (32, 0, 176)),
+    "swk": (body_swk, head_swk, "#ffd0a0", (30, 20, 180)),
+    "zbj": (body_zbj, head_zbj, "#ffd6e0", (22, 10, 196)),
+    "ce": (body_ce, head_ce, "#cfe8dc", (32, 28, 176)),
+    "yj": (body_yj, head_yj, "#d8e8fa", (84, 8, 164)),
+    "xtq": (body_xtq, head_xtq, "#fff0c8", (34, 54, 172)),
+}
+
+
+def figure(key):
+    body, head, _, _ = CHARACTERS[key]
+    return body() + head()
+
+
+def icon(key):
+    _, head, backdrop, (x0, y0, side) = CHARACTERS[key]
+    s = 150 / side
+    back = (circle(75, 79, 68, fill=SHADOW, opacity=0.18) + circle(75, 75, 68, fill=backdrop, stroke="#ffffff", sw=5))
+    return back + group(head(icon=True), tx=-x0 * s, ty=-y0 * s, s=s)
+
+
+def write_characters(root):
+    for key in CHARACTERS:
+        write(root, f"art/characters/{key}.svg", Doc(240, 320).render(figure(key)))
+        write(root, f"art/characters/{key}_icon.svg", Doc(150, 150).render(icon(key)))
+
+
+# [SECTION] Main -------------------------------------------------------------------------------
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
+    write_characters(root)
+
+
+if __name__ == "__main__":
+    main()
