@@ -28,14 +28,14 @@ class Doc:
     def lin(self, gid, stops, x1=0, y1=0, x2=0, y2=1):
         if gid not in self.defs:
             s = "".join(f'<stop offset="{o}" stop-color="{c}"{op(a)}/>' for o, c, a in _stops(stops))
-            self.defs[gid] = (f'<linearGradient id="{gid}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">'
+            self.defs[gid] = (f'<linearGradient id="{gid}" x1="{pc(x1)}" y1="{pc(y1)}" x2="{pc(x2)}" y2="{pc(y2)}">'
                               f'{s}</linearGradient>')
         return f"url(#{gid})"
 
     def rad(self, gid, stops, cx=0.5, cy=0.5, r=0.5):
         if gid not in self.defs:
             s = "".join(f'<stop offset="{o}" stop-color="{c}"{op(a)}/>' for o, c, a in _stops(stops))
-            self.defs[gid] = (f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}">'
+            self.defs[gid] = (f'<radialGradient id="{gid}" cx="{pc(cx)}" cy="{pc(cy)}" r="{pc(r)}">'
                               f'{s}</radialGradient>')
         return f"url(#{gid})"
 
@@ -48,6 +48,11 @@ class Doc:
 def _stops(stops):
     for s in stops:
         yield (s[0], s[1], s[2] if len(s) > 2 else None)
+
+
+def pc(v):
+    # nanosvg reads bounding-box gradient coordinates only as percentages: "1" would mean 1 pixel.
+    return f"{v * 100:g}%"
 
 
 def op(a):
@@ -392,12 +397,250 @@ def write_characters(root):
         write(root, f"art/characters/{key}_icon.svg", Doc(150, 150).render(icon(key)))
 
 
+# [SECTION] UI pieces --------------------------------------------------------------------------
+# One family: rounded shapes, a darker copy offset downwards as the shadow, a light band on top.
+
+WARM = [(0, "#ffc05a"), (1, "#f0782a")]
+CREAM = "#fff4dc"
+WOOD = "#b8733a"
+
+
+def soft_box(doc, x, y, w, h, r, grad_id, stops, edge=INK, sw=6, drop=8):
+    fill = doc.lin(grad_id, stops)
+    return (rect(x, y + drop, w, h, fill=SHADOW, rx=r, opacity=0.28)
+            + rect(x, y, w, h, fill=fill, stroke=edge, sw=sw, rx=r)
+            + rect(x + r * 0.6, y + sw + 3, w - r * 1.2, h * 0.28, fill="#ffffff", rx=h * 0.14, opacity=0.3))
+
+
+def ui_button():
+    d = Doc(420, 120)
+    return d.render(soft_box(d, 8, 6, 404, 100, 46, "warm", WARM))
+
+
+def ui_round():
+    d = Doc(110, 110)
+    fill = d.lin("warm", WARM)
+    body = (circle(55, 60, 48, fill=SHADOW, opacity=0.28) + circle(55, 53, 48, fill=fill, stroke=INK, sw=5)
+            + ellipse(55, 28, 28, 11, fill="#ffffff", opacity=0.32))
+    return d.render(body)
+
+
+def glyph(body):
+    return Doc(64, 64).render(body)
+
+
+WHITE_INK = dict(fill="#ffffff", stroke=INK, sw=4)
+
+
+def note():
+    return (path("M26,46 L26,14 L50,8 L50,40", stroke=INK, sw=10) + path("M26,46 L26,14 L50,8 L50,40", stroke="#ffffff", sw=5)
+            + ellipse(19, 47, 10, 8, **WHITE_INK) + ellipse(43, 41, 10, 8, **WHITE_INK))
+
+
+def speaker():
+    return path("M8,24 L20,24 L34,10 L34,54 L20,40 L8,40 Z", **WHITE_INK)
+
+
+def slash():
+    return line(10, 56, 54, 8, INK, 11) + line(10, 56, 54, 8, "#ff5a4a", 6)
+
+
+def waves():
+    w = ""
+    for r in (10, 20):
+        d = f"M{40 + r * 0.35},{32 - r * 0.8} Q{40 + r * 1.1},32 {40 + r * 0.35},{32 + r * 0.8}"
+        w += path(d, stroke=INK, sw=9) + path(d, stroke="#ffffff", sw=4.5)
+    return w
+
+
+ICONS = {
+    "pause": lambda: rect(14, 10, 13, 44, rx=4, **WHITE_INK) + rect(37, 10, 13, 44, rx=4, **WHITE_INK),
+    "play": lambda: path("M18,8 L54,32 L18,56 Z", **WHITE_INK),
+    "music_on": note,
+    "music_off": lambda: note() + slash(),
+    "sound_on": lambda: speaker() + waves(),
+    "sound_off": lambda: speaker() + path("M42,24 L56,40 M56,24 L42,40", stroke=INK, sw=9)
+    + path("M42,24 L56,40 M56,24 L42,40", stroke="#ff5a4a", sw=4.5),
+    "home": lambda: path("M6,32 L32,8 L58,32 L50,32 L50,56 L14,56 L14,32 Z", **WHITE_INK)
+    + rect(26, 38, 12, 18, fill="#f0782a", stroke=INK, sw=3, rx=3),
+}
+
+
+def ui_bar():
+    d = Doc(1920, 200)
+    wood = d.lin("wood", [(0, "#d99a5b"), (1, "#a8612c")])
+    body = (rect(0, 14, 1920, 186, fill=SHADOW, opacity=0.25)
+            + path("M0,30 Q0,8 24,8 L1896,8 Q1920,8 1920,30 L1920,200 L0,200 Z", fill=wood, stroke=INK, sw=6)
+            + rect(16, 22, 1888, 14, fill="#ffffff", rx=7, opacity=0.22))
+    for x in range(60, 1920, 120):
+        body += circle(x, 186, 5, fill=INK, opacity=0.25)
+    return d.render(body)
+
+
+def ui_slot():
+    d = Doc(170, 170)
+    inner = d.lin("inner", [(0, "#7a4722"), (1, "#9c5e2f")])
+    body = (rect(6, 10, 158, 154, fill=SHADOW, rx=34, opacity=0.3)
+            + rect(6, 6, 158, 154, fill=CREAM, stroke=INK, sw=5, rx=34)
+            + rect(16, 16, 138, 134, fill=inner, rx=26, opacity=0.35))
+    return d.render(body)
+
+
+def ui_stage():
+    d = Doc(56, 56)
+    gold = d.rad("gold", [(0, "#fff2a8"), (1, "#f2a92a")], cx=0.4, cy=0.35, r=0.7)
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = 22 if i % 2 == 0 else 10
+        pts.append((28 + r * math.cos(a), 30 + r * math.sin(a)))
+    body = (circle(28, 31, 25, fill=SHADOW, opacity=0.25) + circle(28, 28, 25, fill="#fff4dc", stroke=INK, sw=3.5)
+            + poly(pts, fill=gold, stroke=INK, sw=2.5))
+    return d.render(body)
+
+
+def parchment(doc, w, h, ribbon):
+    paper = doc.lin("paper", [(0, "#fff8e6"), (1, "#f6dfb0")])
+    body = (rect(14, 26, w - 28, h - 36, fill=SHADOW, rx=48, opacity=0.3)
+            + rect(14, 14, w - 28, h - 36, fill=paper, stroke=INK, sw=7, rx=48)
+            + rect(34, 34, w - 68, h - 76, stroke="#e2a85a", sw=4, rx=34))
+    for cx, cy in ((46, 46), (w - 46, 46), (46, h - 54), (w - 46, h - 54)):
+        body += circle(cx, cy, 10, fill="#f0782a", stroke=INK, sw=3)
+    if ribbon:
+        red = doc.lin("ribbon", [(0, "#ff7a5a"), (1, "#d9412f")])
+        rw = w * 0.5
+        x0 = (w - rw) / 2
+        body += (path(f"M{x0 - 40},{-0 + 22} L{x0},{22} L{x0},{86} L{x0 - 40},{86} L{x0 - 20},{54} Z", fill="#b8322a", stroke=INK, sw=5)
+                 + path(f"M{x0 + rw + 40},22 L{x0 + rw},22 L{x0 + rw},86 L{x0 + rw + 40},86 L{x0 + rw + 20},54 Z",
+                        fill="#b8322a", stroke=INK, sw=5)
+                 + rect(x0, 6, rw, 90, fill=red, stroke=INK, sw=6, rx=20))
+    return body
+
+
+def ui_panel():
+    d = Doc(960, 640)
+    return d.render(parchment(d, 960, 640, ribbon=True))
+
+
+def ui_dialog():
+    d = Doc(1000, 560)
+    return d.render(parchment(d, 1000, 560, ribbon=False))
+
+
+def ui_timer():
+    d = Doc(420, 90)
+    dark = d.lin("dark", [(0, "#6b3b22"), (1, "#4a2a1a")])
+    body = (rect(6, 12, 408, 74, fill=SHADOW, rx=37, opacity=0.3)
+            + rect(6, 6, 408, 74, fill=dark, stroke="#f7c52b", sw=5, rx=37)
+            + circle(50, 43, 24, fill="#fff4dc", stroke=INK, sw=3.5)
+            + line(50, 43, 50, 28, INK, 4) + line(50, 43, 61, 49, INK, 4))
+    return d.render(body)
+
+
+def ui_find_ring():
+    d = Doc(260, 320)
+    glow = d.rad("glow", [(0, "#fff7b0", 0.95), (0.55, "#ffd84a", 0.6), (1, "#ffb020", 0)])
+    body = ellipse(130, 160, 128, 158, fill=glow)
+    for x, y, r in ((40, 50, 12), (222, 80, 9), (214, 262, 13), (34, 250, 8), (130, 14, 8)):
+        body += path(f"M{x},{y - r} Q{x},{y} {x + r},{y} Q{x},{y} {x},{y + r} Q{x},{y} {x - r},{y} Q{x},{y} {x},{y - r} Z",
+                     fill="#ffffff")
+    return d.render(body)
+
+
+def cloud_puff(cx, cy, s, fill, stroke=None, sw=None):
+    return "".join(circle(cx + dx * s, cy + dy * s, r * s, fill=fill, stroke=stroke, sw=sw)
+                   for dx, dy, r in ((-60, 10, 42), (-20, -18, 55), (30, -8, 50), (70, 14, 38), (0, 20, 48)))
+
+
+def ui_transition():
+    d = Doc(1920, 1080)
+    body = rect(0, 0, 1920, 1080, fill="#fff8ee")
+    for i, (x, y, s) in enumerate(((120, 120, 2.2), (640, 60, 2.6), (1200, 140, 2.4), (1780, 80, 2.3),
+                                   (300, 560, 2.8), (980, 520, 3.0), (1640, 600, 2.7),
+                                   (100, 980, 2.4), (720, 1020, 2.6), (1360, 990, 2.5), (1900, 1000, 2.2))):
+        body += cloud_puff(x, y + 14, s, "#e8d8c4") + cloud_puff(x, y, s, "#ffffff")
+    return d.render(body)
+
+
+def ui_ad():
+    d = Doc(1920, 1080)
+    bg = d.lin("adbg", [(0, "#2a1f4a"), (1, "#5a2b6e")])
+    ray = d.rad("adglow", [(0, "#ffcf6a", 0.55), (1, "#ffcf6a", 0)])
+    body = rect(0, 0, 1920, 1080, fill=bg) + ellipse(960, 500, 760, 420, fill=ray)
+    for i in range(16):
+        a0 = i * math.pi / 8
+        a1 = a0 + math.pi / 16
+        body += poly([(960, 500), (960 + 1400 * math.cos(a0), 500 + 1400 * math.sin(a0)),
+                      (960 + 1400 * math.cos(a1), 500 + 1400 * math.sin(a1))], fill="#ffffff", opacity=0.05)
+    body += (rect(360, 200, 1200, 640, fill=SHADOW, rx=60, opacity=0.35)
+             + rect(360, 186, 1200, 640, fill="#fff4dc", stroke="#f7c52b", sw=10, rx=60)
+             + rect(400, 226, 1120, 560, fill="#ffe7b0", rx=40))
+    for k, x in zip(("swk", "zbj", "xtq"), (520, 840, 1160)):
+        body += group(figure(k), tx=x, ty=420, s=1.0)
+    return d.render(body)
+
+
+TITLE_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+
+
+def title_outline(text, face="Noto Sans CJK SC"):
+    """The text as one path in font units (y up) and its advance width, from Noto Sans CJK Bold."""
+    from fontTools.pens.svgPathPen import SVGPathPen
+    from fontTools.ttLib import TTCollection
+    font = next(f for f in TTCollection(TITLE_FONT).fonts if f["name"].getDebugName(1) == face)
+    glyphs, cmap = font.getGlyphSet(), font.getBestCmap()
+    d, x = "", 0
+    for ch in text:
+        name = cmap[ord(ch)]
+        pen = SVGPathPen(glyphs)
+        glyphs[name].draw(pen)
+        if pen.getCommands():
+            d += f'<path transform="translate({x} 0)" d="{pen.getCommands()}"/>'
+        x += glyphs[name].width
+    return d, x
+
+
+def ui_title():
+    d = Doc(1100, 300)
+    outline, width = title_outline("partywalk")
+    k = min(980 / width, 0.26)
+    tx, ty = (1100 - width * k) / 2, 212
+    gold = d.lin("titlegold", [(0, "#fff6c8"), (0.5, "#ffd24a"), (1, "#f59a2a")], y1=1, y2=0)  # glyphs are y-up
+
+    def layer(dy, fill, stroke, sw):
+        a = f' fill="{fill}"' + (f' stroke="{stroke}" stroke-width="{sw / k:.1f}" stroke-linejoin="round"' if stroke else "")
+        return f'<g transform="translate({tx:.1f} {ty + dy:.1f}) scale({k:.4f} {-k:.4f})"{a}>{outline}</g>'
+
+    body = (ellipse(550, 170, 540, 120, fill="#ffffff", opacity=0.25)
+            + layer(10, SHADOW, SHADOW, 26) + layer(0, INK, INK, 26) + layer(0, "#f0782a", "#f0782a", 12)
+            + layer(0, gold, None, 0))
+    for x, y, r in ((70, 70, 16), (1030, 60, 20), (980, 250, 12), (120, 250, 10)):
+        body += path(f"M{x},{y - r} Q{x},{y} {x + r},{y} Q{x},{y} {x},{y + r} Q{x},{y} {x - r},{y} Q{x},{y} {x},{y - r} Z",
+                     fill="#fff6c8", stroke=INK, sw=3)
+    return d.render(body)
+
+
+def ui_menu_bg():
+    return Doc(1920, 1080).render(rect(0, 0, 1920, 1080, fill="#8fd0f0"))
+
+
+def write_ui(root):
+    pieces = {"button": ui_button, "round": ui_round, "bar": ui_bar, "slot": ui_slot, "stage": ui_stage,
+              "panel": ui_panel, "dialog": ui_dialog, "timer": ui_timer, "find_ring": ui_find_ring,
+              "transition": ui_transition, "ad": ui_ad, "title": ui_title, "menu_bg": ui_menu_bg}
+    for name, make in pieces.items():
+        write(root, f"art/ui/{name}.svg", make())
+    for name, make in ICONS.items():
+        write(root, f"art/ui/{name}.svg", glyph(make()))
+
+
 # [SECTION] Main -------------------------------------------------------------------------------
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
     write_characters(root)
+    write_ui(root)
 
 
 if __name__ == "__main__":
