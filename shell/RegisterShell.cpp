@@ -1,8 +1,19 @@
 #include "shell/Game.h"
+#include "shell/GameComponent.h"
+#include "shell/GameOver.h"
+#include "shell/PLAY.h"
 
 namespace pw {
 
-// Filled in as the components land.
-void RegisterShell(Registry&) {}
+void RegisterShell(Registry& registry) {
+    registry.Add<PLAY>({"PLAY"})
+        .PW_OP(PLAY, play)
+        .PW_OP(PLAY, play1)
+        .PW_OP(PLAY, play2)
+        .PW_OP(PLAY, Over)
+        .PW_OP(PLAY, quit);
+    registry.Add<game>({"game"});
+    registry.Add<GameOver>({"GameOver"});
+}
 
 }  // namespace pw

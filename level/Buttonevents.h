@@ -1,0 +1,101 @@
+#pragma once
+// The level controller: the whole state of one level and every operation its buttons call.
+//
+// Index
+//   [SECTION] Fields          stored with the level scene, listed once in ButtoneventsFields.h
+//   [SECTION] Engine hooks    Start (level start), Update (the frame), FixedUpdate (nothing)
+//   [SECTION] Button operations
+//   [SECTION] Operations the frame calls (move, switch)
+//
+// Registered under "Buttonevents", "Buttonevents1" and "Buttonevents2": one behaviour, one
+// name per level scene. How the five walkers differ is in level/Tables.h.
+
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "engine/Widgets.h"
+
+namespace pw {
+
+inline constexpr FieldFlags kNone{};
+
+namespace level {
+struct WalkerRow;
+struct FindRow;
+struct SwitchRow;
+enum class WalkPath { Expected, Failed };
+}  // namespace level
+
+class Buttonevents : public Component {
+public:
+    // [SECTION] Fields
+    // Zero until the scene loader stores the scene's values.
+#define X(type, name, flags) type name{};
+#include "level/ButtoneventsFields.h"
+#undef X
+
+    // [SECTION] Engine hooks
+    void Start() override;  // level start: sets eight fields, nothing else
+    void Update() override;
+    void FixedUpdate() override {}
+
+    // [SECTION] Button operations
+    void TsDisplay();
+    void SwkDisplay();
+    void ZbjDisplay();
+    void CeDisplay();
+    void YjDisplay();
+    void XtqDisplay();  // Xtq has no character code: nothing to show
+
+    void ButtonTs();
+    void ButtonSwk();
+    void ButtonZbj();
+    void ButtonCe();
+    void ButtonYj();
+
+    void ButtonFindSwk();
+    void ButtonFindZbj();
+    void ButtonFindCe();
+    void ButtonFindYj();
+    void ButtonFindXtq();  // the last companion: level clear
+
+    void ButtonPaused();
+    void ButtonGoon();
+    void ButtonMusic();
+    void ButtonSound();
+    void BackToMain();
+
+    // Offers a rewarded ad; the ad manager runs GrantReward through a weak reference once paid.
+    void AD();
+    // What a paid-out rewarded ad does: 30 more seconds, game-over panel away, resume.
+    void GrantReward();
+
+    // [SECTION] Operations the frame calls (move, switch)
+    void Move();  // walker Ts
+    void SwkMove();
+    void ZbjMove();
+    void CeMove();
+    void YjMove();
+
+    void SwkSwitch();
+    void ZbjSwitch();
+    void CeSwitch();
+    void YjSwitch();
+    void XtqSwitch();
+
+private:
+    void display(const level::WalkerRow& row);
+    void walk(const level::WalkerRow& row);
+    void step(const level::WalkerRow& row);  // one move step of the row's walker
+    void runWalker(const level::WalkerRow& row, level::WalkPath path);
+    void endCentreWait(const level::WalkerRow& row, level::WalkPath path);
+    void exitWalk(const level::WalkerRow& row, level::WalkPath path);
+    void plainMove();
+    void gameOver();
+    void runTransitions();
+    void find(const level::FindRow& row);
+    void beginTransition(const level::SwitchRow& row);
+    void setBar(bool interactable);
+    void writeCountdown();
+};
+
+}  // namespace pw
