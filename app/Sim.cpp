@@ -1,0 +1,694 @@
+#include "app/Sim.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>  // std::isfinite
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+#include "ads/AdEmpty.h"
+#include "app/Boot.h"
+#include "app/Commands.h"
+#include "engine/Widgets.h"
+
+namespace pw {
+
+// [SECTION] Index
+// Tree walks and lookups; value parsing and formatting; the tracer; the Sim: lines,
+// commands, references, items.
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
+                                                                "Buttonevents2"};
+constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
+                                                            "z",      "interactable", "text"};
+constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+// [SECTION] Tree walks
+
+// Pre-order over the scene and the kept objects, skipping objects marked for destruction.
+// Stops when `visit` returns true.
+bool walk(const GameObject& object, const std::function<bool(GameObject&)>& visit) {
+    auto& self = const_cast<GameObject&>(object);
+    if (object.destroyed()) return false;
+    if (visit(self)) return true;
+    for (const auto& child : object.children())
+        if (walk(*child, visit)) return true;
+    return false;
+}
+
+bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit) {
+    for (const auto& root : engine.roots())
+        if (walk(*root, visit)) return true;
+    return false;
+}
+
+Component* findLevelController(const Engine& engine) {
+    Component* found = nullptr;
+    walkAll(engine, [&](GameObject& o) {
+        for (const auto& c : o.components())
+            for (auto name : kLevelControllerNames)
+                if (c->type().hasName(name)) {
+                    found = c.get();
+                    return true;
+                }
+        return false;
+    });
+    return found;
+}
+
+// Reference fields hold raw pointers: only follow one the tree still holds.
+bool isLiveObject(const Engine& engine, const GameObject* object) {
+    return walkAll(engine, [&](GameObject& o) { return &o == object; });
+}
+
+bool isLiveComponent(const Engine& engine, const Component* component) {
+    return walkAll(engine, [&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (c.get() == component) return true;
+        return false;
+    });
+}
+
+// [SECTION] Values
+
+std::string formatFloat(float value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
+    return buf;
+}
+
+std::string formatValue(const Value& value) {
+    if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&value)) return formatFloat(*f);
+    return std::get<std::string>(value);
+}
+
+std::optional<bool> parseBool(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+}
+
+template <class N>
+std::optional<N> parseNumber(std::string_view text) {
+    N value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    if constexpr (std::is_floating_point_v<N>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (true) {
+        i = line.find_first_not_of(kBlanks, i);
+        if (i == std::string_view::npos) break;
+        std::size_t end = line.find_first_of(kBlanks, i);
+        if (end == std::string_view::npos) end = line.size();
+        words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+// [SECTION] Tracer
+
+struct Sim::Tracer {
+    Engine* engine;
+    std::ostream* out;
+    bool on = false;
+
+    void emit(const std::string& event) const {
+        if (on) *out << event << '\n';
+    }
+    // An audio source of the level controller, named by the first field that points at it.
+    void audioPlayed(const AudioSource& source) const {
+        if (!on) return;
+        Component* level = findLevelController(*engine);
+        if (!level) return;
+        for (const auto& f : level->type().fields)
+            if (f.kind == FieldKind::AudioRef && f.get<AudioSource*>(*level) == &source) {
+                emit("event play " + std::string(f.name));
+                return;
+            }
+    }
+};
+
+struct Sim::Target {
+    Component* component;
+    const FieldInfo* field;  // exactly one of field and prop
+    const PropInfo* prop;
+    std::string label;       // as written in the script
+};
+
+int ExitStatus(SimStatus status) {
+    switch (status) {
+        case SimStatus::Ok: return 0;
+        case SimStatus::ScriptError: return 2;
+        case SimStatus::LoadFailed: return 1;
+    }
+    return 2;
+}
+
+// The observers chain to whatever was there before, and are put back when the Sim goes.
+struct Sim::Saved {
+    EngineHooks hooks;
+    std::function<void(const std::vector<LoadError>&)> loadFailed;
+    RecordingHost* host;
+    std::function<void(const RecordingHost::CallRecord&)> hostCall;
+};
+
+Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
+    : engine_(&engine), err_(&err), config_(config),
+      tracer_(std::make_shared<Tracer>(Tracer{&engine, &out, config.trace})) {
+    auto* host = dynamic_cast<RecordingHost*>(&engine.host());
+    saved_.reset(new Saved{engine.hooks, engine.onLoadFailed, host,
+                           host ? host->onCall : nullptr});
+    const Saved& previous = *saved_;
+
+    std::weak_ptr<Tracer> weak = tracer_;
+    engine.hooks.onAudioPlay = [tracer = tracer_.get(), prev = previous.hooks.onAudioPlay](
+                                   AudioSource& source) {
+        tracer->audioPlayed(source);
+        if (prev) prev(source);
+    };
+    engine.hooks.onTimeScale = [tracer = tracer_.get(), prev = previous.hooks.onTimeScale](
+                                   float scale) {
+        tracer->emit("event timescale " + formatFloat(scale));
+        if (prev) prev(scale);
+    };
+    engine.hooks.onQuit = [tracer = tracer_.get(), prev = previous.hooks.onQuit] {
+        tracer->emit("event quit");
+        if (prev) prev();
+    };
+    engine.onLoadFailed = [this, prev = previous.loadFailed](const std::vector<LoadError>& e) {
+        frameLoadFailed_ = true;
+        frameLoadErrors_ = e;
+        if (prev) prev(e);
+    };
+    if (host)
+        host->onCall = [tracer = tracer_.get(), prev = previous.hostCall](
+                           const RecordingHost::CallRecord& call) {
+            tracer->emit("event host " + call.method + (call.arg ? " " + *call.arg : ""));
+            if (prev) prev(call);
+        };
+    // Sinks and scene-loaded handlers cannot be removed: they go quiet once the Sim is gone.
+    engine.log().AddSink([weak](std::string_view line) {
+        if (auto t = weak.lock()) t->emit("event log " + std::string(line));
+    });
+    engine.AddSceneLoadedHandler([weak](const std::string& scene) {
+        if (auto t = weak.lock()) t->emit("event load " + scene);
+    });
+}
+
+Sim::~Sim() {
+    engine_->hooks = saved_->hooks;
+    engine_->onLoadFailed = saved_->loadFailed;
+    if (saved_->host) saved_->host->onCall = saved_->hostCall;
+}
+
+// [SECTION] Lines
+
+SimStatus Sim::Launch() {
+    const auto& build = engine_->scenes().buildList();
+    std::vector<LoadError> errors;
+    SimStatus status = SimStatus::Ok;
+    if (build.empty()) {
+        errors.push_back({"scenes/build.json", "", "", "the build list is empty"});
+        status = loadFailed("no first scene to load", errors);
+    } else if (!engine_->LoadSceneNow(build.front(), &errors)) {
+        status = loadFailed("scene " + quoted(build.front()) + " failed to load", errors);
+    }
+    if (status != SimStatus::Ok) failed_ = status;
+    return status;
+}
+
+SimStatus Sim::Feed(std::string_view line) {
+    ++line_;
+    if (failed_) return *failed_;
+    std::size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos || line[first] == '#') return SimStatus::Ok;
+    SimStatus status = run(line.substr(first));
+    if (status != SimStatus::Ok) failed_ = status;
+    return status;
+}
+
+SimStatus Sim::Run(std::istream& in) {
+    std::string line;
+    SimStatus status = failed_.value_or(SimStatus::Ok);
+    while (status == SimStatus::Ok && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts saved with CRLF
+        status = Feed(line);
+    }
+    return status;
+}
+
+SimStatus Sim::fail(const std::string& message) {
+    *err_ << "partywalk sim: line " << line_ << ": " << message << '\n';
+    return SimStatus::ScriptError;
+}
+
+SimStatus Sim::loadFailed(const std::string& what, const std::vector<LoadError>& errors) {
+    std::string where = line_ > 0 ? "line " + std::to_string(line_) + ": " : "";
+    *err_ << "partywalk sim: " << where << what << '\n';
+    for (const auto& e : errors) *err_ << "partywalk sim: " << e.str() << '\n';
+    return SimStatus::LoadFailed;
+}
+
+SimStatus Sim::applyPendingLoad() {
+    if (!engine_->hasPendingLoad()) return SimStatus::Ok;
+    std::vector<LoadError> errors;
+    if (engine_->ApplyPendingLoad(&errors)) return SimStatus::Ok;
+    return loadFailed("the scene asked for failed to load", errors);
+}
+
+SimStatus Sim::run(std::string_view line) {
+    std::size_t end = line.find_first_of(kBlanks);
+    std::string_view command = line.substr(0, end);
+    if (command == "host") {
+        // The rest of the line after one blank, verbatim: "host Reward " sends "Reward ".
+        std::string_view message = end == std::string_view::npos ? "" : line.substr(end + 1);
+        engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
+        return applyPendingLoad();
+    }
+
+    auto words = splitWords(line);
+    std::vector<std::string_view> args(words.begin() + 1, words.end());
+    SimStatus status;
+    if (command == "load") status = cmdLoad(args);
+    else if (command == "dt") status = cmdDt(args);
+    else if (command == "frame") status = cmdFrame(args);
+    else if (command == "call") status = cmdCall(args);
+    else if (command == "click") status = cmdClick(args);
+    else if (command == "set") status = cmdSet(args);
+    else if (command == "x" || command == "y" || command == "z")
+        status = cmdCoordinate(command[0], args);
+    else if (command == "show" || command == "hide") status = cmdShow(command == "show", args);
+    else if (command == "print") status = cmdPrint(args);
+    else if (command == "trace") status = cmdTrace(args);
+    else return fail("unknown command " + quoted(command));
+    if (status != SimStatus::Ok) return status;
+    // An operation run between frames that asked for a load completes it now.
+    return applyPendingLoad();
+}
+
+// [SECTION] Commands
+
+namespace {
+// "" when `args` has `count` words, else what is wrong.
+std::string arity(std::string_view command, const std::vector<std::string_view>& args,
+                  std::size_t count, std::string_view usage) {
+    if (args.size() == count) return "";
+    return std::string(command) + " takes " + std::string(usage) + ", not " +
+           std::to_string(args.size()) + " word" + (args.size() == 1 ? "" : "s");
+}
+}  // namespace
+
+SimStatus Sim::cmdLoad(const std::vector<std::string_view>& args) {
+    if (auto e = arity("load", args, 1, "a scene name"); !e.empty()) return fail(e);
+    std::vector<LoadError> errors;
+    if (engine_->LoadSceneNow(args[0], &errors)) return SimStatus::Ok;
+    return loadFailed("scene " + quoted(args[0]) + " failed to load", errors);
+}
+
+SimStatus Sim::cmdDt(const std::vector<std::string_view>& args) {
+    if (auto e = arity("dt", args, 1, "a number of seconds"); !e.empty()) return fail(e);
+    auto seconds = parseNumber<float>(args[0]);
+    if (!seconds || *seconds < 0.0f)
+        return fail("dt: " + quoted(args[0]) + " is not a number of seconds (0 or more)");
+    if (config_.maxFrameTime > 0.0f && *seconds > config_.maxFrameTime)
+        return fail("dt: " + quoted(args[0]) + " is above the bound of " +
+                    formatFloat(config_.maxFrameTime) + " s");
+    dt_ = *seconds;
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdFrame(const std::vector<std::string_view>& args) {
+    if (args.size() > 1) return fail(arity("frame", args, 1, "at most a count"));
+    std::uint64_t count = 1;
+    if (!args.empty()) {
+        auto n = parseNumber<std::uint64_t>(args[0]);
+        if (!n) return fail("frame: " + quoted(args[0]) + " is not a count of frames");
+        count = *n;
+    }
+    if (config_.maxFrames > 0 && (count > config_.maxFrames - framesRun_))
+        return fail("frame: the script may run " + std::to_string(config_.maxFrames) +
+                    " frames in all, and " + std::to_string(framesRun_) + " have run");
+    for (std::uint64_t i = 0; i < count; ++i) {
+        engine_->Frame(dt_);
+        ++framesRun_;
+        if (frameLoadFailed_) {
+            frameLoadFailed_ = false;
+            return loadFailed("the scene asked for during frame " + std::to_string(framesRun_) +
+                                  " failed to load",
+                              frameLoadErrors_);
+        }
+    }
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
+    if (auto e = arity("call", args, 1, "one operation"); !e.empty()) return fail(e);
+    std::string_view name = args[0];
+    Component* target;
+    std::string_view op = name;
+    if (auto dot = name.find('.'); dot != std::string_view::npos) {
+        target = findComponent(name.substr(0, dot));
+        op = name.substr(dot + 1);
+    } else {
+        target = levelController();
+    }
+    if (!target) return fail("call " + std::string(name) + ": " + error_);
+    const OpInfo* info = target->type().op(op);
+    if (!info)
+        return fail("call: " + target->typeName() + " has no operation " + quoted(op));
+    info->invoke(*target);
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdClick(const std::vector<std::string_view>& args) {
+    if (auto e = arity("click", args, 1, "one REF"); !e.empty()) return fail(e);
+    GameObject* object = resolveRef(args[0]);
+    if (!object) return fail("click: " + error_);
+    auto* button = object->GetComponent<Button>();
+    if (!button) return fail("click: " + quoted(args[0]) + " carries no button");
+    button->Click();
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdSet(const std::vector<std::string_view>& args) {
+    if (auto e = arity("set", args, 2, "a field and a value"); !e.empty()) return fail(e);
+    auto target = resolveTarget(args[0], true);
+    if (!target) return fail("set: " + error_);
+    std::string_view text = args[1];
+    auto wrong = [&](std::string_view what) {
+        return fail("set " + target->label + ": " + quoted(text) + " is not " +
+                    std::string(what));
+    };
+    Component& c = *target->component;
+    if (const FieldInfo* f = target->field) {
+        switch (f->kind) {
+            case FieldKind::Bool: {
+                auto v = parseBool(text);
+                if (!v) return wrong("true or false");
+                f->get<bool>(c) = *v;
+                return SimStatus::Ok;
+            }
+            case FieldKind::Int: {
+                auto v = parseNumber<int>(text);
+                if (!v) return wrong("a whole number");
+                f->get<int>(c) = *v;
+                return SimStatus::Ok;
+            }
+            case FieldKind::Float: {
+                auto v = parseNumber<float>(text);
+                if (!v) return wrong("a number");
+                f->get<float>(c) = *v;
+                return SimStatus::Ok;
+            }
+            default:
+                return fail("set: " + target->label + " is not a number or flag field");
+        }
+    }
+    const PropInfo& p = *target->prop;
+    Value current = p.get(c);
+    Value value;
+    if (std::holds_alternative<bool>(current)) {
+        auto v = parseBool(text);
+        if (!v) return wrong("true or false");
+        value = *v;
+    } else if (std::holds_alternative<int>(current)) {
+        auto v = parseNumber<int>(text);
+        if (!v) return wrong("a whole number");
+        value = *v;
+    } else if (std::holds_alternative<float>(current)) {
+        auto v = parseNumber<float>(text);
+        if (!v) return wrong("a number");
+        value = *v;
+    } else {
+        value = std::string(text);
+    }
+    if (!p.set(c, value)) return wrong("a value " + target->label + " takes");
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdCoordinate(char axis, const std::vector<std::string_view>& args) {
+    std::string command(1, axis);
+    if (auto e = arity(command, args, 2, "a REF and a number"); !e.empty()) return fail(e);
+    GameObject* object = resolveRef(args[0]);
+    if (!object) return fail(command + ": " + error_);
+    auto v = parseNumber<float>(args[1]);
+    if (!v) return fail(command + ": " + quoted(args[1]) + " is not a number");
+    float Vec3::*coordinate = axis == 'x' ? &Vec3::x : axis == 'y' ? &Vec3::y : &Vec3::z;
+    object->localPosition.*coordinate = *v;
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdShow(bool show, const std::vector<std::string_view>& args) {
+    std::string command = show ? "show" : "hide";
+    if (auto e = arity(command, args, 1, "one REF"); !e.empty()) return fail(e);
+    GameObject* object = resolveRef(args[0]);
+    if (!object) return fail(command + ": " + error_);
+    object->SetActive(show);
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
+    if (args.empty()) return fail("print takes at least one item");
+    // Read every item first, so that a line with a bad item prints nothing.
+    std::vector<std::string> values;
+    for (auto item : args) {
+        auto value = readItem(item);
+        if (!value) return fail("print " + std::string(item) + ": " + error_);
+        values.push_back(std::move(*value));
+    }
+    for (std::size_t i = 0; i < args.size(); ++i)
+        *tracer_->out << args[i] << ' ' << values[i] << '\n';
+    return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
+    if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
+        tracer_->on = args[0] == "on";
+        return SimStatus::Ok;
+    }
+    return fail("trace takes on or off");
+}
+
+// [SECTION] References and items
+
+Component* Sim::levelController() {
+    Component* level = findLevelController(*engine_);
+    if (!level)
+        error_ = "the scene " + quoted(engine_->activeSceneName()) + " has no level controller";
+    return level;
+}
+
+Component* Sim::findComponent(std::string_view name) {
+    Component* found = nullptr;
+    walkAll(*engine_, [&](GameObject& o) { return (found = o.GetComponent(name)) != nullptr; });
+    if (!found) error_ = "no component " + quoted(name) + " in the scene or the kept objects";
+    return found;
+}
+
+GameObject* Sim::resolveRef(std::string_view ref) {
+    if (ref.empty()) {
+        error_ = "an empty REF";
+        return nullptr;
+    }
+    if (ref.front() == '/') {
+        GameObject* object = engine_->FindPath(ref);
+        if (!object || object->destroyed()) {
+            error_ = "no object at " + quoted(ref);
+            return nullptr;
+        }
+        return object;
+    }
+    std::size_t slash = ref.find('/');
+    std::string_view head = ref.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : ref.substr(slash + 1);
+
+    GameObject* base = nullptr;
+    if (head == "RewardDialog" || head == "LoopDialog") {
+        // The kept ad manager's object; a copy a scene brings along destroys itself.
+        GameObject* manager = nullptr;
+        for (const auto& root : engine_->roots())
+            if (root->name() == kAdManagerObject && !root->destroyed() &&
+                (!manager || root->keptAcrossLoads()))
+                manager = root.get();
+        if (!manager) {
+            error_ = "there is no ad manager object " + quoted(kAdManagerObject);
+            return nullptr;
+        }
+        base = manager->Find(std::string(kDialogPanel) + std::string(head));
+        if (!base) {
+            error_ = quoted(kAdManagerObject) + " has no " + quoted(std::string(kDialogPanel) +
+                                                                     std::string(head));
+            return nullptr;
+        }
+    } else {
+        Component* level = levelController();
+        if (!level) return nullptr;
+        const FieldInfo* field = level->type().field(head);
+        if (!field || (field->kind != FieldKind::Object && field->kind != FieldKind::TextRef &&
+                       field->kind != FieldKind::AudioRef)) {
+            error_ = quoted(head) + " is not a reference field of " + level->typeName() +
+                     ", RewardDialog, LoopDialog or a /path";
+            return nullptr;
+        }
+        Component* referenced = nullptr;
+        if (field->kind == FieldKind::Object) base = field->get<GameObject*>(*level);
+        else if (field->kind == FieldKind::TextRef) referenced = field->get<TextLabel*>(*level);
+        else referenced = field->get<AudioSource*>(*level);
+        if (referenced) base = isLiveComponent(*engine_, referenced) ? &referenced->gameObject()
+                                                                   : nullptr;
+        else if (base && !isLiveObject(*engine_, base)) base = nullptr;
+        if (!base) {
+            error_ = level->typeName() + "." + std::string(head) +
+                     " does not point at a live object";
+            return nullptr;
+        }
+    }
+    if (rest.empty()) return base;
+    GameObject* object = base->Find(rest);
+    if (!object || object->destroyed()) {
+        error_ = "no object at " + quoted(ref);
+        return nullptr;
+    }
+    return object;
+}
+
+std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool mustBeSettable) {
+    Component* component;
+    std::string_view name = dotted;
+    if (auto dot = dotted.find('.'); dot != std::string_view::npos) {
+        component = findComponent(dotted.substr(0, dot));
+        name = dotted.substr(dot + 1);
+    } else {
+        component = levelController();
+    }
+    if (!component) return std::nullopt;
+    Target target{component, component->type().field(name), nullptr, std::string(dotted)};
+    if (!target.field) target.prop = component->type().prop(name);
+    if (!target.field && !target.prop) {
+        error_ = component->typeName() + " has no field " + quoted(name);
+        return std::nullopt;
+    }
+    if (mustBeSettable && target.prop && !target.prop->set) {
+        error_ = component->typeName() + "." + std::string(name) + " cannot be set";
+        return std::nullopt;
+    }
+    return target;
+}
+
+namespace {
+std::string describeObject(const Engine& engine, const GameObject* object) {
+    if (!object) return "none";
+    return isLiveObject(engine, object) ? object->path() : "destroyed";
+}
+
+std::string describeComponent(const Engine& engine, const Component* component) {
+    if (!component) return "none";
+    return isLiveComponent(engine, component) ? component->gameObject().path() : "destroyed";
+}
+
+std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) {
+    switch (f.kind) {
+        case FieldKind::Bool: return f.get<bool>(c) ? "true" : "false";
+        case FieldKind::Int: return std::to_string(f.get<int>(c));
+        case FieldKind::Float: return formatFloat(f.get<float>(c));
+        case FieldKind::String: return f.get<std::string>(c);
+        case FieldKind::Color: {
+            const Color& k = f.get<Color>(c);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", k.r, k.g, k.b, k.a);
+            return buf;
+        }
+        case FieldKind::Sprite: return f.get<Sprite>(c).path;
+        case FieldKind::Object: return describeObject(engine, f.get<GameObject*>(c));
+        case FieldKind::TextRef: return describeComponent(engine, f.get<TextLabel*>(c));
+        case FieldKind::AudioRef: return describeComponent(engine, f.get<AudioSource*>(c));
+        case FieldKind::Bindings: {
+            std::string out;
+            for (const auto& b : f.get<std::vector<Binding>>(c))
+                out += (out.empty() ? "" : " ") + b.target + ":" + b.component + "." + b.op;
+            return out.empty() ? "none" : out;
+        }
+        case FieldKind::Count: break;
+    }
+    return "";
+}
+}  // namespace
+
+std::optional<std::string> Sim::readItem(std::string_view item) {
+    if (item == "timescale") return formatFloat(engine_->timeScale());
+    if (item == "scene") return engine_->activeSceneName();
+    if (item == "sceneindex") return std::to_string(engine_->activeSceneIndex());
+
+    if (auto dot = item.rfind('.'); dot != std::string_view::npos) {
+        std::string_view attribute = item.substr(dot + 1);
+        for (auto known : kObjectAttributes) {
+            if (attribute != known) continue;
+            GameObject* object = resolveRef(item.substr(0, dot));
+            if (!object) return std::nullopt;
+            const Vec3& p = object->localPosition;
+            if (attribute == "active") return object->activeSelf() ? "true" : "false";
+            if (attribute == "x") return formatFloat(p.x);
+            if (attribute == "y") return formatFloat(p.y);
+            if (attribute == "z") return formatFloat(p.z);
+            if (attribute == "interactable") {
+                auto* button = object->GetComponent<Button>();
+                if (!button) error_ = quoted(item.substr(0, dot)) + " carries no button";
+                else return button->interactable ? "true" : "false";
+                return std::nullopt;
+            }
+            auto* label = object->GetComponent<TextLabel>();
+            if (!label) error_ = quoted(item.substr(0, dot)) + " carries no text label";
+            else return label->text;
+            return std::nullopt;
+        }
+    }
+    auto target = resolveTarget(item, false);
+    if (!target) return std::nullopt;
+    if (target->field) return formatField(*engine_, *target->component, *target->field);
+    return formatValue(target->prop->get(*target->component));
+}
+
+// [SECTION] The subcommand
+
+int RunSim(const SimOptions& options) {
+    std::string error;
+    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
+    if (!boot) {
+        std::cerr << "partywalk sim: " << error << '\n';
+        return 1;
+    }
+    std::ifstream file;
+    if (!options.script.empty()) {
+        file.open(options.script, std::ios::binary);
+        if (!file) {
+            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script) << '\n';
+            return 1;
+        }
+    }
+    Sim sim(*boot->engine, std::cout, std::cerr, {options.trace, 0, 0.0f});
+    SimStatus status = sim.Launch();
+    if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
+    std::cout.flush();
+    return ExitStatus(status);
+}
+
+}  // namespace pw

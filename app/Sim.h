@@ -1,0 +1,100 @@
+#pragma once
+// The `partywalk sim` interpreter: drives an engine from script lines, between frames or by
+// running frames, and prints values and (while tracing) events. Usable from code: feed it
+// lines, read what it prints from the streams it was given.
+//
+// Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF,
+// set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, print ITEM...,
+// trace on|off. REF: a reference field of the level controller, RewardDialog or LoopDialog,
+// each optionally followed by /child/path; or /path from the scene root.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace pw {
+
+struct SimConfig {
+    bool trace = false;          // print events from the start
+    std::uint64_t maxFrames = 0;  // frames a script may run in all; 0: no bound
+    float maxFrameTime = 0.0f;    // largest `dt` a script may set; 0: no bound
+};
+
+enum class SimStatus {
+    Ok,
+    ScriptError,  // a line that cannot run (exit status 2)
+    LoadFailed,   // a scene that failed to load (exit status 1)
+};
+
+int ExitStatus(SimStatus status);
+
+class Sim {
+public:
+    // Prints values and events to `out`, errors to `err`. Hooks the engine's observers, its log
+    // and, when the engine's host is a RecordingHost, the host's calls.
+    Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config = {});
+    ~Sim();
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
+
+    // Loads the build's first scene, as the app does at launch; no frame runs.
+    SimStatus Launch();
+    // Runs one script line. Line numbers count every line fed, skipped ones too. Once a line
+    // has failed, nothing more runs and the failure is returned again.
+    SimStatus Feed(std::string_view line);
+    // Feeds every line of `in` until its end or the first failure.
+    SimStatus Run(std::istream& in);
+
+    float frameTime() const { return dt_; }
+    std::uint64_t framesRun() const { return framesRun_; }
+    int lineNumber() const { return line_; }
+
+    struct Tracer;  // what the engine's observers print through; outlives the Sim if it must
+
+private:
+    struct Target;
+    struct Saved;  // the observers that were there before, put back by the destructor
+    SimStatus run(std::string_view line);
+    SimStatus fail(const std::string& message);
+    SimStatus loadFailed(const std::string& what, const std::vector<LoadError>& errors);
+    SimStatus applyPendingLoad();
+
+    SimStatus cmdLoad(const std::vector<std::string_view>& args);
+    SimStatus cmdDt(const std::vector<std::string_view>& args);
+    SimStatus cmdFrame(const std::vector<std::string_view>& args);
+    SimStatus cmdCall(const std::vector<std::string_view>& args);
+    SimStatus cmdClick(const std::vector<std::string_view>& args);
+    SimStatus cmdSet(const std::vector<std::string_view>& args);
+    SimStatus cmdCoordinate(char axis, const std::vector<std::string_view>& args);
+    SimStatus cmdShow(bool show, const std::vector<std::string_view>& args);
+    SimStatus cmdPrint(const std::vector<std::string_view>& args);
+    SimStatus cmdTrace(const std::vector<std::string_view>& args);
+
+    // Each returns null (or nullopt) with `error_` set when the name does not resolve.
+    GameObject* resolveRef(std::string_view ref);
+    Component* levelController();
+    Component* findComponent(std::string_view name);
+    std::optional<Target> resolveTarget(std::string_view dotted, bool mustBeSettable);
+    std::optional<std::string> readItem(std::string_view item);
+
+    Engine* engine_;
+    std::ostream* err_;
+    SimConfig config_;
+    std::shared_ptr<Tracer> tracer_;
+    std::unique_ptr<Saved> saved_;
+    float dt_ = 0.02f;
+    std::uint64_t framesRun_ = 0;
+    int line_ = 0;
+    std::optional<SimStatus> failed_;
+    bool frameLoadFailed_ = false;
+    std::vector<LoadError> frameLoadErrors_;
+    std::string error_;
+};
+
+}  // namespace pw

@@ -1,0 +1,128 @@
+// The partywalk executable: `partywalk [play options]` plays, `partywalk sim` runs a script
+// headless, `partywalk check` validates the scenes of an asset set.
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+#include <map>
+
+#include "app/Commands.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// "1280x720" -> {1280, 720}; nothing for anything else.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto w = std::from_chars(begin, begin + x, width);
+    auto h = std::from_chars(begin + x + 1, end, height);
+    return w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() && h.ptr == end &&
+           width > 0 && height > 0;
+}
+
+void addCommonOptions(CLI::App& app, pw::CommonOptions& common, std::string& isTestAd,
+                      CLI::Option*& isTestAdOption) {
+    app.add_option("--assets", common.assets,
+                   "asset folder: build list, scenes, art, sounds and font")
+        ->type_name("DIR");
+    isTestAdOption =
+        app.add_option("--is-test-ad", isTestAd,
+                       "text of the simulated host's static field \"isTestAd\" (absent: none)")
+            ->type_name("TEXT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"partywalk: send the party on walks across the scene and find who hides there"};
+    app.require_subcommand(0, 1);
+
+    pw::PlayOptions play;
+    play.common.assets = PW_ASSETS_DIR;
+    std::string playTestAd;
+    CLI::Option* playTestAdOption = nullptr;
+    addCommonOptions(app, play.common, playTestAd, playTestAdOption);
+    std::string window;
+    std::string adResult = "reward";
+    std::vector<CLI::Option*> playOptions{
+        app.add_flag("--fullscreen", play.fullscreen, "fill the screen"),
+        app.add_option("--window", window, "window size in pixels")
+            ->type_name("WxH")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int w = 0, h = 0;
+                    return parseWindowSize(text, w, h) ? std::string()
+                                                       : "expected WIDTHxHEIGHT, as 1280x720";
+                },
+                "WxH")),
+        app.add_option("--exit-after-frames", play.exitAfterFrames,
+                       "quit after N presented frames")
+            ->type_name("N")
+            ->check(CLI::NonNegativeNumber),
+        app.add_option("--screenshot", play.screenshot,
+                       "write the last presented frame to FILE (PNG) before quitting")
+            ->type_name("FILE"),
+        app.add_flag("--verbose", play.verbose, "engine log and scene loads on stderr"),
+        app.add_option("--ad-result", adResult, "how the simulated rewarded ad ends")
+            ->check(CLI::IsMember({"reward", "fail", "none"})),
+        playTestAdOption,
+    };
+
+    pw::SimOptions sim;
+    sim.common.assets = PW_ASSETS_DIR;
+    std::string simTestAd;
+    CLI::Option* simTestAdOption = nullptr;
+    CLI::App* simCommand = app.add_subcommand(
+        "sim", "run a script of commands headless (standard input without SCRIPT)");
+    addCommonOptions(*simCommand, sim.common, simTestAd, simTestAdOption);
+    simCommand->add_flag("--trace", sim.trace, "print each event from launch");
+    simCommand->add_option("SCRIPT", sim.script, "script file")->check(CLI::ExistingFile);
+
+    pw::CheckOptions check;
+    check.common.assets = PW_ASSETS_DIR;
+    std::string checkTestAd;
+    CLI::Option* checkTestAdOption = nullptr;
+    CLI::App* checkCommand = app.add_subcommand("check", "validate every scene of the build");
+    addCommonOptions(*checkCommand, check.common, checkTestAd, checkTestAdOption);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
+
+    if (*simCommand || *checkCommand) {
+        for (CLI::Option* o : playOptions)
+            if (o->count() > 0) {
+                std::cerr << "partywalk: " << o->get_name()
+                          << " is an option of the game, not of "
+                          << (*simCommand ? "sim" : "check") << '\n';
+                return kUsageError;
+            }
+        if (app.get_option("--assets")->count() > 0) {
+            std::cerr << "partywalk: put --assets after the subcommand\n";
+            return kUsageError;
+        }
+    }
+
+    if (*simCommand) {
+        if (simTestAdOption->count() > 0) sim.common.isTestAd = simTestAd;
+        return pw::RunSim(sim);
+    }
+    if (*checkCommand) {
+        if (checkTestAdOption->count() > 0) check.common.isTestAd = checkTestAd;
+        return pw::RunCheck(check);
+    }
+    if (playTestAdOption->count() > 0) play.common.isTestAd = playTestAd;
+    if (!window.empty()) parseWindowSize(window, play.windowWidth, play.windowHeight);
+    static const std::map<std::string, pw::AdResult> kAdResults{{"reward", pw::AdResult::Reward},
+                                                                 {"fail", pw::AdResult::Fail},
+                                                                 {"none", pw::AdResult::None}};
+    play.adResult = kAdResults.at(adResult);
+    return pw::RunPlay(play);
+}
