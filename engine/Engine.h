@@ -137,10 +137,26 @@ public:
     void structureChanged() { updateListDirty_ = true; }
 
 private:
+    friend class Button;
     struct Routine;
+    // Between frames, operations (clicks, host messages) and load callbacks still must not
+    // have the tree torn down under them: loads and removals asked for then are deferred.
+    struct BusyScope {
+        explicit BusyScope(Engine& e) : engine(e) { ++engine.busy_; }
+        ~BusyScope() { --engine.busy_; }
+        Engine& engine;
+    };
+    bool busy() const { return inFrame_ || busy_ > 0; }
+    bool loadNow(std::string_view name, std::vector<LoadError>* errors);
+    void removeDestroyed();
     void unloadScene();
-    void instantiate(const SceneData& scene);
+    // Builds the scene's roots (not yet live) with their field values and references.
+    std::vector<std::unique_ptr<GameObject>> instantiate(const SceneData& scene);
+    void goLive(std::span<GameObject* const> newRoots);
     void rebuildUpdateList();
+    void collectUpdates(GameObject& object);
+    // Still due for callbacks: a walk may hide or destroy objects whose components are listed.
+    bool stillListed(const Component& c) const;
     void runRoutines(float dt);
 
     const Registry* registry_;
@@ -153,6 +169,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> updateList_;  // hierarchy order, rebuilt when the tree changes
     bool updateListDirty_ = true;
+    bool startPending_ = true;  // the update list may hold components not yet started
     bool anyDestroyed_ = false;
 
     std::vector<std::unique_ptr<Routine>> routines_;
@@ -162,7 +179,8 @@ private:
 
     float unscaledDt_ = 0.0f;
     float timeScale_ = 1.0f;
-    float fixedAccumulator_ = 0.0f;
+    double fixedAccumulator_ = 0.0;  // game seconds not yet spent on fixed steps
+    int busy_ = 0;
     std::uint64_t frameCount_ = 0;
     bool inFrame_ = false;
     bool quit_ = false;

@@ -145,6 +145,8 @@ private:
     friend class Engine;
     void fireEnable();   // this object and active descendants, pre-order
     void fireDisable();
+    // Part of the engine's tree (a root added by the engine, or below one).
+    bool live() const;
 
     Engine* engine_;
     std::string name_;
@@ -152,6 +154,8 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
+    bool live_ = false;          // roots only: set once the engine owns the tree
+    bool destroyFired_ = false;  // OnDisable/OnDestroy already ran
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

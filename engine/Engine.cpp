@@ -1,0 +1,414 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace pw {
+
+namespace {
+// Frame times are floats: 100 frames of 0.02f sum to a hair under 2 s, and a 2 s wait must still
+// end on the 100th frame.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+struct Engine::Routine {
+    Component* owner;
+    std::weak_ptr<const void> life;  // the owner's object
+    std::vector<RoutineStep> steps;
+    std::size_t next = 0;
+    double waited = 0.0;
+    bool done = false;
+
+    bool ownerGone() const { return life.expired() || owner->gameObject().destroyed(); }
+};
+
+Engine::Engine(const Registry& registry, SceneLibrary& scenes, HostBridge& host)
+    : registry_(&registry), scenes_(&scenes), host_(&host) {}
+
+Engine::~Engine() {
+    // Everything goes, with OnDisable/OnDestroy, so components can let go of what they hold.
+    for (auto& root : roots_) Destroy(*root);
+    busy_ = 0;
+    inFrame_ = false;
+    removeDestroyed();
+    roots_.clear();
+}
+
+// [SECTION] Frame
+
+void Engine::Frame(float unscaledDt) {
+    assert(!busy() && "Frame runs from the main loop, never from inside a callback");
+    inFrame_ = true;
+    ++frameCount_;
+    unscaledDt_ = unscaledDt;
+
+    inbox_.Deliver();
+
+    if (updateListDirty_) rebuildUpdateList();
+    if (startPending_) {
+        startPending_ = false;
+        for (std::size_t i = 0; i < updateList_.size(); ++i) {
+            Component* c = updateList_[i];
+            if (c->started_ || !c->awoken_ || !stillListed(*c)) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+
+    fixedAccumulator_ += deltaTime();
+    while (fixedAccumulator_ + kTimeTolerance >= kFixedStep) {
+        fixedAccumulator_ -= kFixedStep;
+        if (updateListDirty_) rebuildUpdateList();
+        for (std::size_t i = 0; i < updateList_.size(); ++i) {
+            Component* c = updateList_[i];
+            if (c->started_ && stillListed(*c)) c->FixedUpdate();
+        }
+    }
+
+    if (updateListDirty_) rebuildUpdateList();
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c->started_ && stillListed(*c)) c->Update();
+    }
+
+    runRoutines(deltaTime());
+    if (anyDestroyed_) removeDestroyed();
+    inFrame_ = false;
+
+    if (pendingLoad_) {
+        std::string name = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+        std::vector<LoadError> errors;
+        if (!loadNow(name, &errors) && onLoadFailed) onLoadFailed(errors);
+    }
+}
+
+bool Engine::stillListed(const Component& c) const {
+    // The list is exact until something changes the tree during the walk.
+    if (!updateListDirty_) return true;
+    const GameObject& o = c.gameObject();
+    return !o.destroyed() && o.activeInHierarchy();
+}
+
+void Engine::rebuildUpdateList() {
+    updateList_.clear();  // keeps its capacity: no allocation once the scene has settled
+    for (auto& root : roots_) collectUpdates(*root);
+    updateListDirty_ = false;
+    startPending_ = true;
+}
+
+void Engine::collectUpdates(GameObject& object) {
+    if (object.destroyed_ || !object.activeSelf_) return;
+    for (auto& c : object.components_) updateList_.push_back(c.get());
+    for (auto& child : object.children_) collectUpdates(*child);
+}
+
+// [SECTION] Time
+
+void Engine::SetTimeScale(float scale) {
+    timeScale_ = scale;
+    if (hooks.onTimeScale) hooks.onTimeScale(scale);
+}
+
+// [SECTION] Scenes
+
+void Engine::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
+
+bool Engine::LoadSceneNow(std::string_view name, std::vector<LoadError>* errors) {
+    if (busy()) {
+        // Asked for from inside a frame or an operation: the tree is being walked.
+        pendingLoad_ = std::string(name);
+        return true;
+    }
+    return loadNow(name, errors);
+}
+
+bool Engine::ApplyPendingLoad(std::vector<LoadError>* errors) {
+    if (!pendingLoad_ || busy()) return true;
+    std::string name = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    return loadNow(name, errors);
+}
+
+bool Engine::loadNow(std::string_view name, std::vector<LoadError>* errors) {
+    std::vector<LoadError> local;
+    const SceneData* scene = scenes_->Get(name, errors ? *errors : local);
+    if (!scene) return false;
+
+    BusyScope busy(*this);
+    pendingLoad_.reset();
+    unloadScene();
+
+    std::vector<std::unique_ptr<GameObject>> built = instantiate(*scene);
+    std::vector<GameObject*> fresh;
+    fresh.reserve(built.size());
+    for (auto& root : built) {
+        root->live_ = true;
+        fresh.push_back(root.get());
+    }
+    // Scene roots come before the kept objects, which unloading left alone.
+    roots_.insert(roots_.begin(), std::make_move_iterator(built.begin()),
+                  std::make_move_iterator(built.end()));
+    activeScene_ = scene->name;
+    structureChanged();
+
+    goLive(fresh);
+    for (std::size_t i = 0; i < sceneLoaded_.size(); ++i) {
+        auto handler = sceneLoaded_[i];  // a handler may add handlers
+        handler(activeScene_);
+    }
+    // Objects that destroyed themselves on waking (a second copy of a kept object) go now.
+    if (anyDestroyed_) removeDestroyed();
+    return true;
+}
+
+int Engine::activeSceneIndex() const {
+    return activeScene_.empty() ? -1 : scenes_->indexOf(activeScene_);
+}
+
+void Engine::AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler) {
+    sceneLoaded_.push_back(std::move(handler));
+}
+
+void Engine::unloadScene() {
+    for (auto& root : roots_)
+        if (!root->kept_) Destroy(*root);
+    if (anyDestroyed_) removeDestroyed();
+}
+
+namespace {
+
+GameObject* findIn(std::span<const std::unique_ptr<GameObject>> roots, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& root : roots) {
+        if (root->destroyed() || root->name() != first) continue;
+        return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+struct PendingValues {
+    Component* component;
+    const ComponentData* data;
+};
+
+std::unique_ptr<GameObject> build(Engine& engine, const ObjectData& d, std::vector<PendingValues>& values) {
+    auto o = std::make_unique<GameObject>(engine, d.name);
+    o->setTag(d.tag);
+    o->setActiveSilently(d.active);
+    o->localPosition = d.position;
+    o->visual = d.visual;
+    for (const ComponentData& cd : d.components) {
+        const std::string* name = &cd.type->names.front();
+        for (const std::string& n : cd.type->names)
+            if (n == cd.typeName) name = &n;
+        Component& c = o->AddComponent(cd.type->create(), *cd.type, *name);
+        values.push_back({&c, &cd});
+    }
+    for (const ObjectData& child : d.children) o->AddChild(build(engine, child, values));
+    return o;
+}
+
+void assign(Component& c, const FieldValue& v, std::span<const std::unique_ptr<GameObject>> roots) {
+    const FieldInfo& f = *v.field;
+    switch (f.kind) {
+        case FieldKind::Bool: f.get<bool>(c) = std::get<bool>(v.value); break;
+        case FieldKind::Int: f.get<int>(c) = std::get<int>(v.value); break;
+        case FieldKind::Float: f.get<float>(c) = std::get<float>(v.value); break;
+        case FieldKind::String: f.get<std::string>(c) = std::get<std::string>(v.value); break;
+        case FieldKind::Color: f.get<Color>(c) = std::get<Color>(v.value); break;
+        case FieldKind::Sprite: f.get<Sprite>(c).path = std::get<std::string>(v.value); break;
+        case FieldKind::Object: f.get<GameObject*>(c) = findIn(roots, std::get<std::string>(v.value)); break;
+        case FieldKind::TextRef: {
+            GameObject* o = findIn(roots, std::get<std::string>(v.value));
+            f.get<TextLabel*>(c) = o ? o->GetComponent<TextLabel>() : nullptr;
+            break;
+        }
+        case FieldKind::AudioRef: {
+            GameObject* o = findIn(roots, std::get<std::string>(v.value));
+            f.get<AudioSource*>(c) = o ? o->GetComponent<AudioSource>() : nullptr;
+            break;
+        }
+        case FieldKind::Bindings: f.get<std::vector<Binding>>(c) = std::get<std::vector<Binding>>(v.value); break;
+        case FieldKind::Count: break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> Engine::instantiate(const SceneData& scene) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<PendingValues> values;
+    roots.reserve(scene.roots.size());
+    for (const ObjectData& d : scene.roots) roots.push_back(build(*this, d, values));
+    // References resolve within the new scene, once all of it exists.
+    for (const PendingValues& p : values)
+        for (const FieldValue& v : p.data->values) assign(*p.component, v, roots);
+    return roots;
+}
+
+void Engine::goLive(std::span<GameObject* const> newRoots) {
+    for (GameObject* root : newRoots)
+        if (!root->destroyed_ && root->activeSelf_) root->fireEnable();
+}
+
+// [SECTION] Objects
+
+GameObject* Engine::FindPath(std::string_view path) const { return findIn(roots_, path); }
+
+namespace {
+GameObject* findTag(GameObject& o, std::string_view tag) {
+    if (o.destroyed()) return nullptr;
+    if (o.tag() == tag) return &o;
+    for (const auto& child : o.children())
+        if (GameObject* hit = findTag(*child, tag)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (tag.empty()) return nullptr;  // untagged objects are not a tag
+    for (const auto& root : roots_)
+        if (GameObject* hit = findTag(*root, tag)) return hit;
+    return nullptr;
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyed_ = true;
+        for (auto& child : o->children_) stack.push_back(child.get());
+    }
+    anyDestroyed_ = true;
+    structureChanged();
+}
+
+void Engine::FlushDestroyed() {
+    if (busy() || !anyDestroyed_) return;
+    removeDestroyed();
+}
+
+namespace {
+// Children before parents, as they are torn down.
+void collectDoomed(GameObject& o, std::vector<GameObject*>& out) {
+    for (const auto& child : o.children()) collectDoomed(*child, out);
+    if (o.destroyed()) out.push_back(&o);
+}
+}  // namespace
+
+void Engine::removeDestroyed() {
+    while (anyDestroyed_) {
+        anyDestroyed_ = false;
+        std::vector<GameObject*> doomed;
+        for (auto& root : roots_) collectDoomed(*root, doomed);
+        for (GameObject* o : doomed) {
+            if (o->destroyFired_) continue;
+            o->destroyFired_ = true;
+            const bool wasActive = o->activeInHierarchy();
+            if (wasActive)
+                for (std::size_t i = 0; i < o->components_.size(); ++i)
+                    if (o->components_[i]->awoken_) o->components_[i]->OnDisable();
+            for (std::size_t i = 0; i < o->components_.size(); ++i)
+                if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
+        }
+        // Remove what has had its callbacks; anything destroyed by them goes round again.
+        auto gone = [](const std::unique_ptr<GameObject>& o) { return o->destroyed_ && o->destroyFired_; };
+        std::vector<GameObject*> stack;
+        for (auto& root : roots_)
+            if (!gone(root)) stack.push_back(root.get());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            std::erase_if(o->children_, gone);
+            for (auto& child : o->children_) stack.push_back(child.get());
+        }
+        std::erase_if(roots_, gone);
+        structureChanged();
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    // Only a whole tree can outlive its scene; a child goes with its root.
+    if (object.parent_ || object.kept_) return;
+    object.kept_ = true;
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
+    if (it == roots_.end()) return;  // not added yet: AddRoot places it
+    std::rotate(it, it + 1, roots_.end());
+    structureChanged();
+}
+
+GameObject& Engine::AddRoot(std::unique_ptr<GameObject> object) {
+    assert(object && !object->parent_ && "AddRoot takes a fresh root object");
+    GameObject& ref = *object;
+    object->live_ = true;
+    if (object->kept_) {
+        roots_.push_back(std::move(object));
+    } else {
+        auto firstKept = std::find_if(roots_.begin(), roots_.end(), [](const auto& r) { return r->kept_; });
+        roots_.insert(firstKept, std::move(object));
+    }
+    structureChanged();
+    BusyScope busy(*this);
+    if (ref.activeSelf_) ref.fireEnable();
+    return ref;
+}
+
+// [SECTION] Routines
+
+void Engine::StartRoutine(Component& owner, std::vector<RoutineStep> steps) {
+    if (steps.empty()) return;
+    auto r = std::make_unique<Routine>();
+    r->owner = &owner;
+    r->life = owner.gameObject().lifeToken();
+    r->steps = std::move(steps);
+    routines_.push_back(std::move(r));
+}
+
+std::size_t Engine::routineCount() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) {
+        return !r->done && !r->ownerGone();
+    }));
+}
+
+void Engine::runRoutines(float dt) {
+    if (routines_.empty()) return;
+    // A routine started by a step counts this frame as one started during Update does.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        Routine& r = *routines_[i];
+        while (!r.done) {
+            if (r.ownerGone() || r.next >= r.steps.size()) {
+                r.done = true;
+                break;
+            }
+            const RoutineStep& step = r.steps[r.next];
+            if (r.waited + kTimeTolerance < step.wait) {
+                r.waited += dt;
+                break;
+            }
+            ++r.next;
+            r.waited = 0.0;
+            if (step.action) step.action();
+        }
+    }
+    std::erase_if(routines_, [](const auto& r) { return r->done; });
+}
+
+// [SECTION] Audio, log, host, quit
+
+void Engine::PlayAudio(AudioSource& source) {
+    if (hooks.onAudioPlay) hooks.onAudioPlay(source);
+    if (audio_) audio_->Play(source);
+}
+
+void Engine::Quit() {
+    quit_ = true;
+    if (hooks.onQuit) hooks.onQuit();
+}
+
+}  // namespace pw

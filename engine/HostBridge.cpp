@@ -1,0 +1,59 @@
+#include "engine/HostBridge.h"
+
+namespace pw {
+
+void RecordingHost::Call(std::string_view method) {
+    calls.push_back({std::string(method), std::nullopt});
+    if (onCall) onCall(calls.back());
+}
+
+void RecordingHost::Call(std::string_view method, std::string_view arg) {
+    calls.push_back({std::string(method), std::string(arg)});
+    if (onCall) onCall(calls.back());
+}
+
+std::optional<std::string> RecordingHost::ReadStaticText(std::string_view field) {
+    ++staticReads;
+    auto it = staticFields.find(field);
+    if (it == staticFields.end()) return std::nullopt;
+    return it->second;
+}
+
+void HostInbox::Register(std::string receiver, std::string op, Handler handler) {
+    handlers_[{std::move(receiver), std::move(op)}] = std::move(handler);
+}
+
+void HostInbox::Unregister(std::string_view receiver, std::string_view op) {
+    handlers_.erase({std::string(receiver), std::string(op)});
+}
+
+void HostInbox::Post(std::string receiver, std::string op, std::string message) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({std::move(receiver), std::move(op), std::move(message)});
+}
+
+int HostInbox::Deliver() {
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return 0;
+        // Swap so both buffers keep their capacity and the host can post while we deliver.
+        draining_.clear();
+        std::swap(queue_, draining_);
+    }
+    int delivered = 0;
+    for (const Message& m : draining_)
+        if (DeliverNow(m.receiver, m.op, m.message)) ++delivered;
+    draining_.clear();
+    return delivered;
+}
+
+bool HostInbox::DeliverNow(std::string_view receiver, std::string_view op, std::string_view message) {
+    auto it = handlers_.find(std::pair{std::string(receiver), std::string(op)});
+    if (it == handlers_.end() || !it->second) return false;
+    // A copy: the handler may unregister itself.
+    Handler handler = it->second;
+    handler(message);
+    return true;
+}
+
+}  // namespace pw

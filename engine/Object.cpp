@@ -1,0 +1,143 @@
+#include "engine/Object.h"
+
+#include <cassert>
+
+#include "engine/Engine.h"
+#include "engine/Registry.h"
+
+namespace pw {
+
+Engine& Component::engine() const { return owner_->engine(); }
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Weak references go null before any part of the object is torn down.
+    life_.reset();
+    children_.clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+bool GameObject::live() const {
+    const GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->live_;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool parentActive = !parent_ || parent_->activeInHierarchy();
+    activeSelf_ = active;
+    if (!live()) return;
+    engine_->structureChanged();
+    if (!parentActive || destroyed_) return;
+    if (active)
+        fireEnable();
+    else
+        fireDisable();
+}
+
+void GameObject::fireEnable() {
+    // Indexes, not iterators: callbacks may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (destroyed_ || !activeInHierarchy()) return;
+        Component& c = *components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+    }
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (destroyed_ || !activeInHierarchy()) return;
+        components_[i]->OnEnable();
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (destroyed_ || !activeInHierarchy()) return;
+        GameObject& child = *children_[i];
+        if (child.activeSelf_ && !child.destroyed_) child.fireEnable();
+    }
+}
+
+void GameObject::fireDisable() {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->awoken_) components_[i]->OnDisable();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        GameObject& child = *children_[i];
+        if (child.activeSelf_ && !child.destroyed_) child.fireDisable();
+    }
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const GameObject* at = this;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part.empty()) return nullptr;
+        const GameObject* next = nullptr;
+        for (const auto& child : at->children_) {
+            if (!child->destroyed_ && child->name_ == part) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+        if (slash == std::string_view::npos) return const_cast<GameObject*>(at);
+        path.remove_prefix(slash + 1);
+    }
+}
+
+std::string GameObject::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (c->type_ && c->type_->hasName(typeName)) return c.get();
+    return nullptr;
+}
+
+Vec3 GameObject::worldPosition() const {
+    Vec3 p = localPosition;
+    for (const GameObject* o = parent_; o; o = o->parent_) p += o->localPosition;
+    return p;
+}
+
+GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    assert(child && !child->parent_ && "AddChild takes a fresh object; build a new one instead");
+    child->parent_ = this;
+    GameObject& ref = *child;
+    children_.push_back(std::move(child));
+    if (live()) engine_->structureChanged();
+    return ref;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component, const TypeInfo& type,
+                                    const std::string& typeName) {
+    assert(component && !component->owner_ && "a component belongs to one object");
+    component->owner_ = this;
+    component->type_ = &type;
+    component->typeName_ = &typeName;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (live()) {
+        engine_->structureChanged();
+        // Added by code to a running object: it wakes up as if it had been there when shown.
+        if (!destroyed_ && activeInHierarchy()) {
+            ref.awoken_ = true;
+            ref.Awake();
+            if (!destroyed_ && activeInHierarchy()) ref.OnEnable();
+        }
+    }
+    return ref;
+}
+
+}  // namespace pw

@@ -1,0 +1,560 @@
+#include "engine/SceneFile.h"
+
+#include <cfloat>  // FLT_MAX
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace pw {
+
+std::string LoadError::str() const {
+    std::string out;
+    for (const std::string* part : {&file, &objectPath, &field, &message}) {
+        if (part->empty()) continue;
+        if (!out.empty()) out += ": ";
+        out += *part;
+    }
+    return out;
+}
+
+namespace {
+
+using nlohmann::json;
+
+// Deeper trees are refused rather than walked: validation and teardown recurse per level.
+constexpr int kMaxDepth = 64;
+
+const char* describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "a whole number";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+const char* expected(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Bool: return "a bool";
+        case FieldKind::Int: return "a whole number";
+        case FieldKind::Float: return "a number";
+        case FieldKind::String: return "a string";
+        case FieldKind::Color: return "a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
+        case FieldKind::Sprite: return "an asset path";
+        case FieldKind::Object:
+        case FieldKind::TextRef:
+        case FieldKind::AudioRef: return "an object path or null";
+        case FieldKind::Bindings: return "an array of bindings";
+        case FieldKind::Count: break;
+    }
+    return "?";
+}
+
+bool isReference(FieldKind k) {
+    return k == FieldKind::Object || k == FieldKind::TextRef || k == FieldKind::AudioRef;
+}
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::optional<Color> parseColor(const std::string& s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::uint8_t bytes[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        const int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        bytes[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+// A JSON number that a float can hold.
+std::optional<float> toFloat(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<int> toInt(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < INT_MIN || d > INT_MAX) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+const ObjectData* resolve(const std::vector<ObjectData>& roots, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const std::vector<ObjectData>* level = &roots;
+    const ObjectData* found = nullptr;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        found = nullptr;
+        for (const ObjectData& o : *level) {
+            if (o.name == part) {
+                found = &o;  // first of equal siblings wins, as at run time
+                break;
+            }
+        }
+        if (!found || slash == std::string_view::npos) return found;
+        level = &found->children;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+bool carries(const ObjectData& o, std::string_view typeName) {
+    for (const ComponentData& c : o.components)
+        if (c.type->hasName(typeName)) return true;
+    return false;
+}
+
+class SceneParser {
+public:
+    SceneParser(std::string_view file, const Registry& registry, std::vector<LoadError>& errors)
+        : file_(file), registry_(registry), errors_(errors) {}
+
+    bool Parse(std::string_view text, SceneData& scene) {
+        json doc;
+        try {
+            doc = json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            std::string what = e.what();
+            if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+            fail("", "", "malformed JSON: " + what);
+            return false;
+        }
+        if (!doc.is_object()) {
+            fail("", "", std::string("expected an object with \"objects\", got ") + describe(doc));
+            return false;
+        }
+        for (const auto& [key, value] : doc.items()) {
+            if (key != "objects") fail("", key, "unknown field");
+        }
+        auto objects = doc.find("objects");
+        if (objects == doc.end()) {
+            fail("", "objects", "missing");
+        } else if (!objects->is_array()) {
+            fail("", "objects", std::string("expected an array, got ") + describe(*objects));
+        } else {
+            scene.roots.reserve(objects->size());
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                scene.roots.emplace_back();
+                parseObject((*objects)[i], "", i, 1, scene.roots.back());
+            }
+        }
+        checkReferences(scene.roots);
+        return errors_.size() == firstError_;
+    }
+
+private:
+    struct RefCheck {
+        std::string objectPath;
+        std::string field;
+        FieldKind kind;
+        std::string_view needs;
+        std::string target;
+    };
+    struct BindingCheck {
+        std::string objectPath;
+        std::string field;
+        std::size_t index;
+        Binding binding;
+    };
+
+    void fail(std::string objectPath, std::string field, std::string message) {
+        errors_.push_back({file_, std::move(objectPath), std::move(field), std::move(message)});
+    }
+
+    void parseObject(const json& j, const std::string& parentPath, std::size_t index, int depth,
+                     ObjectData& out) {
+        const std::string fallback =
+            (parentPath.empty() ? "" : parentPath + "/") + "[" + std::to_string(index) + "]";
+        if (!j.is_object()) {
+            fail(fallback, "", std::string("expected an object, got ") + describe(j));
+            return;
+        }
+        std::string path = fallback;
+        auto name = j.find("name");
+        if (name == j.end()) {
+            fail(fallback, "name", "missing");
+        } else if (!name->is_string()) {
+            fail(fallback, "name", std::string("expected a string, got ") + describe(*name));
+        } else {
+            out.name = name->get<std::string>();
+            if (out.name.empty())
+                fail(fallback, "name", "empty");
+            else if (out.name.find('/') != std::string::npos)
+                fail(fallback, "name", "contains \"/\"");
+            else
+                path = (parentPath.empty() ? "" : parentPath + "/") + out.name;
+        }
+        if (depth > kMaxDepth) {
+            fail(path, "", "objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+            return;
+        }
+
+        const json* components = nullptr;
+        const json* children = nullptr;
+        for (const auto& [key, v] : j.items()) {
+            auto wrong = [&](const char* want) {
+                fail(path, key, std::string("expected ") + want + ", got " + describe(v));
+            };
+            if (key == "name") {
+            } else if (key == "active") {
+                if (v.is_boolean()) out.active = v.get<bool>();
+                else wrong("a bool");
+            } else if (key == "tag") {
+                if (v.is_string()) out.tag = v.get<std::string>();
+                else wrong("a string");
+            } else if (key == "position") {
+                float xyz[3] = {0.0f, 0.0f, 0.0f};
+                if (readNumbers(v, 2, 3, xyz)) out.position = Vec3(xyz[0], xyz[1], xyz[2]);
+                else wrong("[x, y] or [x, y, z]");
+            } else if (key == "size" || key == "pivot") {
+                float xy[3] = {0.0f, 0.0f, 0.0f};
+                if (readNumbers(v, 2, 2, xy)) (key == "size" ? out.visual.size : out.visual.pivot) = {xy[0], xy[1]};
+                else wrong("[x, y]");
+            } else if (key == "sprite") {
+                if (v.is_string()) out.visual.sprite = v.get<std::string>();
+                else wrong("an asset path");
+            } else if (key == "color") {
+                std::optional<Color> c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
+                if (c) out.visual.color = c;
+                else wrong(expected(FieldKind::Color));
+            } else if (key == "components") {
+                if (v.is_array()) components = &v;
+                else wrong("an array");
+            } else if (key == "children") {
+                if (v.is_array()) children = &v;
+                else wrong("an array");
+            } else {
+                fail(path, key, "unknown field");
+            }
+        }
+        if (components) {
+            for (std::size_t i = 0; i < components->size(); ++i) parseComponent((*components)[i], path, i, out);
+        }
+        if (children) {
+            out.children.reserve(children->size());
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                out.children.emplace_back();
+                parseObject((*children)[i], path, i, depth + 1, out.children.back());
+            }
+        }
+    }
+
+    static bool readNumbers(const json& v, std::size_t minN, std::size_t maxN, float* out) {
+        if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto f = toFloat(v[i]);
+            if (!f) return false;
+            out[i] = *f;
+        }
+        return true;
+    }
+
+    void parseComponent(const json& j, const std::string& path, std::size_t index, ObjectData& out) {
+        const std::string slot = "components[" + std::to_string(index) + "]";
+        if (!j.is_object()) {
+            fail(path, slot, std::string("expected an object, got ") + describe(j));
+            return;
+        }
+        auto type = j.find("type");
+        if (type == j.end() || !type->is_string()) {
+            fail(path, slot, "\"type\" missing or not a string");
+            return;
+        }
+        const std::string typeName = type->get<std::string>();
+        const TypeInfo* info = registry_.Find(typeName);
+        if (!info) {
+            fail(path, slot, "unknown component type " + inQuotes(typeName));
+            return;
+        }
+        ComponentData data{info, typeName, {}};
+        for (const auto& [key, v] : j.items()) {
+            if (key == "type") continue;
+            const std::string label = typeName + "." + key;
+            const FieldInfo* field = info->field(key);
+            if (!field) {
+                fail(path, label, "unknown field");
+                continue;
+            }
+            if (auto value = readValue(*field, v, path, label)) data.values.push_back({field, std::move(*value)});
+        }
+        for (const FieldInfo& f : info->fields) {
+            if (!f.flags.required || !isReference(f.kind)) continue;
+            const FieldValue* given = nullptr;
+            for (const FieldValue& fv : data.values)
+                if (fv.field == &f) given = &fv;
+            // A value of the wrong type has been reported already.
+            if (!given && j.contains(std::string(f.name))) continue;
+            if (!given || std::get<std::string>(given->value).empty())
+                fail(path, typeName + "." + std::string(f.name), "required reference is empty");
+        }
+        out.components.push_back(std::move(data));
+    }
+
+    std::optional<FieldData> readValue(const FieldInfo& f, const json& v, const std::string& path,
+                                       const std::string& label) {
+        auto wrong = [&]() -> std::optional<FieldData> {
+            fail(path, label, std::string("expected ") + expected(f.kind) + ", got " + describe(v));
+            return std::nullopt;
+        };
+        switch (f.kind) {
+            case FieldKind::Bool:
+                if (!v.is_boolean()) return wrong();
+                return v.get<bool>();
+            case FieldKind::Int: {
+                auto i = toInt(v);
+                if (!i) return wrong();
+                return *i;
+            }
+            case FieldKind::Float: {
+                auto x = toFloat(v);
+                if (!x) return wrong();
+                return *x;
+            }
+            case FieldKind::String:
+            case FieldKind::Sprite:
+                if (!v.is_string()) return wrong();
+                return v.get<std::string>();
+            case FieldKind::Color: {
+                auto c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
+                if (!c) return wrong();
+                return *c;
+            }
+            case FieldKind::Object:
+            case FieldKind::TextRef:
+            case FieldKind::AudioRef: {
+                if (v.is_null()) return std::string();
+                if (!v.is_string()) return wrong();
+                std::string target = v.get<std::string>();
+                if (!target.empty()) refs_.push_back({path, label, f.kind, f.flags.needs, target});
+                return target;
+            }
+            case FieldKind::Bindings: {
+                if (!v.is_array()) return wrong();
+                std::vector<Binding> out;
+                bool ok = true;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (auto b = readBinding(v[i], path, label, i)) {
+                        bindings_.push_back({path, label, i, *b});
+                        out.push_back(std::move(*b));
+                    } else {
+                        ok = false;
+                    }
+                }
+                if (!ok) return std::nullopt;
+                return out;
+            }
+            case FieldKind::Count: break;
+        }
+        return wrong();
+    }
+
+    std::optional<Binding> readBinding(const json& v, const std::string& path, const std::string& label,
+                                       std::size_t index) {
+        const std::string at = "binding " + std::to_string(index) + ": ";
+        if (!v.is_object()) {
+            fail(path, label, at + "expected {\"target\", \"component\", \"op\"}, got " + describe(v));
+            return std::nullopt;
+        }
+        Binding b;
+        bool ok = true;
+        for (const auto& [key, x] : v.items()) {
+            std::string* slot = key == "target" ? &b.target
+                              : key == "component" ? &b.component
+                              : key == "op" ? &b.op
+                              : nullptr;
+            if (!slot) {
+                fail(path, label, at + "unknown field " + inQuotes(key));
+                ok = false;
+            } else if (!x.is_string() || x.get<std::string>().empty()) {
+                fail(path, label, at + inQuotes(key) + " must be a non-empty string");
+                ok = false;
+            } else {
+                *slot = x.get<std::string>();
+            }
+        }
+        for (const char* key : {"target", "component", "op"}) {
+            if (!v.contains(key)) {
+                fail(path, label, at + inQuotes(key) + " missing");
+                ok = false;
+            }
+        }
+        if (!ok) return std::nullopt;
+        return b;
+    }
+
+    void checkReferences(const std::vector<ObjectData>& roots) {
+        for (const RefCheck& r : refs_) {
+            const ObjectData* target = resolve(roots, r.target);
+            if (!target) {
+                fail(r.objectPath, r.field, "reference " + inQuotes(r.target) + " does not resolve");
+                continue;
+            }
+            std::string_view needs = r.kind == FieldKind::TextRef    ? std::string_view("Text")
+                                     : r.kind == FieldKind::AudioRef ? std::string_view("AudioSource")
+                                                                     : r.needs;
+            if (!needs.empty() && !carries(*target, needs))
+                fail(r.objectPath, r.field,
+                     "reference " + inQuotes(r.target) + " has no " + std::string(needs) + " component");
+        }
+        for (const BindingCheck& c : bindings_) {
+            const Binding& b = c.binding;
+            const std::string at = "binding " + std::to_string(c.index) + ": ";
+            const ObjectData* target = resolve(roots, b.target);
+            const TypeInfo* type = registry_.Find(b.component);
+            if (!target) {
+                fail(c.objectPath, c.field, at + "target " + inQuotes(b.target) + " does not resolve");
+            } else if (!type) {
+                fail(c.objectPath, c.field, at + "unknown component type " + inQuotes(b.component));
+            } else if (!carries(*target, b.component)) {
+                fail(c.objectPath, c.field,
+                     at + "target " + inQuotes(b.target) + " has no " + b.component + " component");
+            } else if (!type->op(b.op)) {
+                fail(c.objectPath, c.field, at + "unknown operation " + inQuotes(b.op) + " of " + b.component);
+            }
+        }
+    }
+
+    std::string file_;
+    const Registry& registry_;
+    std::vector<LoadError>& errors_;
+    std::size_t firstError_ = errors_.size();
+    std::vector<RefCheck> refs_;
+    std::vector<BindingCheck> bindings_;
+};
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+}  // namespace
+
+std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel, std::string_view json,
+                                    const Registry& registry, std::vector<LoadError>& errors) {
+    const std::size_t before = errors.size();
+    try {
+        SceneData scene;
+        scene.name = std::string(name);
+        scene.file = std::string(fileLabel);
+        SceneParser parser(fileLabel, registry, errors);
+        if (parser.Parse(json, scene) && errors.size() == before) return scene;
+    } catch (const std::exception& e) {
+        errors.push_back({std::string(fileLabel), "", "", std::string("unreadable scene: ") + e.what()});
+    } catch (...) {
+        errors.push_back({std::string(fileLabel), "", "", "unreadable scene"});
+    }
+    return std::nullopt;
+}
+
+std::optional<SceneLibrary> SceneLibrary::FromFolder(const std::string& dir, const Registry& registry,
+                                                     std::string* error) {
+    auto setError = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    const std::string buildPath = dir + "/scenes/build.json";
+    auto text = readFile(buildPath);
+    if (!text) return setError("cannot read " + buildPath);
+    SceneLibrary lib;
+    lib.registry_ = &registry;
+    lib.dir_ = dir;
+    try {
+        const json doc = json::parse(*text);
+        auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
+        if (!doc.is_object() || scenes == doc.end() || !scenes->is_array())
+            return setError(buildPath + ": expected {\"scenes\": [NAME, ...]}");
+        for (const json& s : *scenes) {
+            if (!s.is_string() || s.get<std::string>().empty())
+                return setError(buildPath + ": scene names must be non-empty strings");
+            lib.build_.push_back(s.get<std::string>());
+        }
+    } catch (const json::exception& e) {
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+        return setError(buildPath + ": malformed JSON: " + what);
+    }
+    if (lib.build_.empty()) return setError(buildPath + ": the build lists no scene");
+    return lib;
+}
+
+SceneLibrary SceneLibrary::FromMemory(std::vector<std::pair<std::string, std::string>> scenes,
+                                      const Registry& registry) {
+    SceneLibrary lib;
+    lib.registry_ = &registry;
+    for (auto& [name, text] : scenes) {
+        lib.build_.push_back(name);
+        lib.memory_[name] = std::move(text);
+    }
+    return lib;
+}
+
+int SceneLibrary::indexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>& errors) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
+    const std::string label = "scenes/" + std::string(name) + ".json";
+    if (indexOf(name) < 0) {
+        errors.push_back({"scenes/build.json", "", "", "scene " + inQuotes(name) + " is not in the build"});
+        return nullptr;
+    }
+    std::optional<std::string> text;
+    if (auto m = memory_.find(name); m != memory_.end())
+        text = m->second;
+    else if (!dir_.empty())
+        text = readFile(dir_ + "/" + label);
+    if (!text) {
+        errors.push_back({label, "", "", "cannot read the file"});
+        return nullptr;
+    }
+    auto scene = ParseScene(name, label, *text, *registry_, errors);
+    if (!scene) return nullptr;
+    auto [it, _] = cache_.emplace(std::string(name), std::make_unique<SceneData>(std::move(*scene)));
+    return it->second.get();
+}
+
+std::vector<LoadError> SceneLibrary::CheckAll() {
+    std::vector<LoadError> errors;
+    for (const std::string& name : build_) Get(name, errors);
+    return errors;
+}
+
+}  // namespace pw

@@ -1,0 +1,46 @@
+#include "engine/Widgets.h"
+
+#include "engine/Engine.h"
+#include "engine/Registry.h"
+
+namespace pw {
+
+bool Button::Click() {
+    GameObject& self = gameObject();
+    if (!interactable || self.destroyed() || !self.activeInHierarchy()) return false;
+    Engine& e = engine();
+    // Loads and removals asked for by the operations wait until the click is over.
+    Engine::BusyScope busy(e);
+    // Copies: an operation may change this button's bindings or add listeners.
+    const std::vector<Binding> bindings = onClick;
+    for (const Binding& b : bindings) {
+        GameObject* target = e.FindPath(b.target);
+        Component* c = target ? target->GetComponent(b.component) : nullptr;
+        const OpInfo* op = c ? c->type().op(b.op) : nullptr;
+        if (op) op->invoke(*c);
+    }
+    const std::size_t n = listeners_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto listener = listeners_[i];
+        listener();
+    }
+    return true;
+}
+
+void AudioSource::Play() { engine().PlayAudio(*this); }
+
+void RegisterEngineComponents(Registry& registry) {
+    registry.Add<Button>({"Button"})
+        .PW_FIELD(Button, interactable)
+        .PW_FIELD(Button, onClick);
+    registry.Add<TextLabel>({"Text"})
+        .PW_FIELD(TextLabel, text)
+        .PW_FIELD(TextLabel, fontSize)
+        .PW_FIELD(TextLabel, color)
+        .PW_FIELD(TextLabel, align);
+    registry.Add<AudioSource>({"AudioSource"})
+        .PW_FIELD(AudioSource, clip)
+        .PW_FIELD(AudioSource, loop);
+}
+
+}  // namespace pw

@@ -1,0 +1,126 @@
+#pragma once
+// A small world for engine tests: a registry with the engine's components and a Probe that
+// writes every callback it gets to a journal, an in-memory build and a recording host.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Registry.h"
+#include "engine/SceneFile.h"
+#include "engine/Widgets.h"
+
+namespace pw::test {
+
+// Every Probe callback as "NAME.Callback", NAME being the probe's label or its object's name.
+inline std::vector<std::string> journal;
+
+class Probe : public Component {
+public:
+    std::string label;
+    bool flag = false;
+    int count = 0;
+    float speed = 0.0f;
+    Color tint;
+    Sprite art;
+    GameObject* target = nullptr;
+    TextLabel* text = nullptr;
+    AudioSource* sound = nullptr;
+    std::vector<Binding> actions;
+
+    // Per-test behaviour, run after the callback is written down.
+    static inline std::function<void(Probe&, std::string_view callback)> react;
+
+    void Awake() override { note("Awake"); }
+    void OnEnable() override { note("OnEnable"); }
+    void Start() override { note("Start"); }
+    void Update() override { note("Update"); }
+    void FixedUpdate() override { note("FixedUpdate"); }
+    void OnDisable() override { note("OnDisable"); }
+    void OnDestroy() override { note("OnDestroy"); }
+    void Poke() { note("Poke"); }
+
+    std::string who() const { return label.empty() ? gameObject().name() : label; }
+
+private:
+    void note(std::string_view callback) {
+        journal.push_back(who() + "." + std::string(callback));
+        if (react) react(*this, callback);
+    }
+};
+
+// A component with a required reference and one that needs a Button.
+class Needy : public Component {
+public:
+    GameObject* must = nullptr;
+    GameObject* button = nullptr;
+    void Ping() {}
+};
+
+inline Registry MakeTestRegistry() {
+    Registry r;
+    RegisterEngineComponents(r);
+    r.Add<Probe>({"Probe", "ProbeToo"})
+        .PW_FIELD(Probe, label)
+        .PW_FIELD(Probe, flag)
+        .PW_FIELD(Probe, count)
+        .PW_FIELD(Probe, speed)
+        .PW_FIELD(Probe, tint)
+        .PW_FIELD(Probe, art)
+        .PW_FIELD(Probe, target)
+        .PW_FIELD(Probe, text)
+        .PW_FIELD(Probe, sound)
+        .PW_FIELD(Probe, actions)
+        .PW_OP(Probe, Poke);
+    r.Add<Needy>({"Needy"})
+        .PW_FIELD(Needy, must, kRequired)
+        .PW_FIELD(Needy, button, FieldFlags{false, "Button"})
+        .PW_OP(Needy, Ping);
+    return r;
+}
+
+struct World {
+    // Scene name and JSON text, in build order.
+    World(std::initializer_list<std::pair<std::string, std::string>> scenes)
+        : registry(MakeTestRegistry()),
+          library(SceneLibrary::FromMemory({scenes.begin(), scenes.end()}, registry)),
+          engine(registry, library, host) {
+        journal.clear();
+        Probe::react = nullptr;
+    }
+    ~World() { Probe::react = nullptr; }
+
+    // Loads or fails the test with the scene's problems.
+    void Load(std::string_view name) {
+        std::vector<LoadError> errors;
+        const bool ok = engine.LoadSceneNow(name, &errors);
+        std::string all;
+        for (const auto& e : errors) all += e.str() + "\n";
+        ASSERT_TRUE(ok) << all;
+    }
+    GameObject& At(std::string_view path) {
+        GameObject* o = engine.FindPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    template <class T>
+    T& Get(std::string_view path) {
+        T* c = At(path).GetComponent<T>();
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+    // The journal so far, then empty.
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+
+    Registry registry;
+    SceneLibrary library;
+    RecordingHost host;
+    Engine engine;
+};
+
+}  // namespace pw::test
