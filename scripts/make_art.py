@@ -621,7 +621,16 @@ def ui_title():
 
 
 def ui_menu_bg():
-    return Doc(1920, 1080).render(rect(0, 0, 1920, 1080, fill="#8fd0f0"))
+    import random
+    d = Doc(W, H)
+    rng = random.Random(7)
+    body = day_back(d, rng, [(260, 800, 420, True), (960, 1100, 360, True), (1660, 900, 460, False)],
+                    [(120, 1.0), (700, 0.7), (1250, 0.7), (1820, 0.9)], pagoda(1660, 160, 0.7), sx=960)
+    body += grass(rng, 30, 900, 1070, "#6aa84a")
+    # the party on the road, leaving the middle to the title and the buttons
+    for key, x in (("ts", 130), ("swk", 330), ("zbj", 540), ("ce", 1380), ("yj", 1600), ("xtq", 1800)):
+        body += group(figure(key), tx=x - 120 * 0.9, ty=WALK_Y + 40 - 160 * 0.9, s=0.9)
+    return d.render(body)
 
 
 def write_ui(root):
@@ -633,6 +642,482 @@ def write_ui(root):
     for name, make in ICONS.items():
         write(root, f"art/ui/{name}.svg", glyph(make()))
 
+# [SECTION] Scene pieces -----------------------------------------------------------------------
+# Scene pictures are 1920x1080 with y down; the game's canvas has its origin at the centre and y
+# up, so a canvas point (x, y) is drawn at (x + 960, 540 - y). Walkers stand on canvas y -170
+# (picture y 710) and the party bar covers canvas y -540 to -340 (picture y 880 to 1080): that
+# band holds only plain ground and the walk line only the path.
+
+W, H = 1920, 1080
+WALK_Y = 710
+BAR_TOP = 880
+
+
+def to_picture(x, y):
+    return x + 960, 540 - y
+
+
+def sky(doc, theme):
+    stops = {"day": [(0, "#6ec3f0"), (1, "#d8f1ff")],
+             "dusk": [(0, "#5a4a8e"), (0.55, "#f08a6a"), (1, "#ffd49a")],
+             "night": [(0, "#0f1a3e"), (1, "#33407a")]}[theme]
+    return rect(0, 0, W, 720, fill=doc.lin("sky_" + theme, stops))
+
+
+def sun(x, y, r):
+    rays = "".join(line(x + (r + 14) * math.cos(a), y + (r + 14) * math.sin(a),
+                        x + (r + 40) * math.cos(a), y + (r + 40) * math.sin(a), "#ffe27a", 10)
+                   for a in [i * math.pi / 6 for i in range(12)])
+    return rays + circle(x, y, r, fill="#ffe27a", stroke="#ffc94a", sw=6)
+
+
+def moon(x, y, r):
+    return (circle(x, y, r * 1.5, fill="#fff6c8", opacity=0.12) + circle(x, y, r, fill="#fff3c0")
+            + circle(x - r * 0.3, y - r * 0.2, r * 0.18, fill="#f0e0a0") + circle(x + r * 0.35, y + r * 0.3, r * 0.12, fill="#f0e0a0"))
+
+
+def stars(rng, n, y_max=520):
+    out = ""
+    for _ in range(n):
+        x, y, r = rng.uniform(0, W), rng.uniform(10, y_max), rng.uniform(1.5, 4)
+        out += circle(x, y, r, fill="#fff8d8", opacity=round(rng.uniform(0.5, 1), 2))
+    return out
+
+
+def cloud(x, y, s, fill="#ffffff", shade="#d9e8f2", front=False):
+    if front:  # the lowest puffs only, drawn over whatever sits on the cloud
+        return "".join(circle(x + dx * s, y + dy * s, r * s, fill=fill) for dx, dy, r in ((-56, 84, 30), (4, 90, 34), (60, 82, 28)))
+    return cloud_puff(x, y + 10 * s, s, shade) + cloud_puff(x, y, s, fill)
+
+
+def mountain(x, base, w, h, fill, snow=None):
+    d = (f"M{x - w / 2:.0f},{base} Q{x - w * 0.18:.0f},{base - h * 0.7:.0f} {x - w * 0.04:.0f},{base - h:.0f} "
+         f"Q{x:.0f},{base - h * 1.04:.0f} {x + w * 0.05:.0f},{base - h:.0f} Q{x + w * 0.2:.0f},{base - h * 0.7:.0f} {x + w / 2:.0f},{base} Z")
+    out = path(d, fill=fill, stroke=INK, sw=3, opacity=None)
+    if snow:
+        out += path(f"M{x - w * 0.1:.0f},{base - h * 0.8:.0f} Q{x:.0f},{base - h * 1.04:.0f} {x + w * 0.1:.0f},{base - h * 0.8:.0f} "
+                    f"L{x + w * 0.04:.0f},{base - h * 0.74:.0f} L{x:.0f},{base - h * 0.8:.0f} L{x - w * 0.05:.0f},{base - h * 0.74:.0f} Z",
+                    fill=snow)
+    return out
+
+
+def hill(x, base, w, h, fill):
+    return ellipse(x, base, w / 2, h, fill=fill, stroke=INK, sw=3)
+
+
+def pine(x, base, s, dark="#2f7a4a", light="#4a9e5c"):
+    out = rect(x - 8 * s, base - 50 * s, 16 * s, 50 * s, fill="#7b4a26", stroke=INK, sw=3)
+    for i, (w, y) in enumerate(((90, 40), (74, 90), (56, 136))):
+        out += poly([(x - w * s, base - y * s), (x, base - (y + 80) * s), (x + w * s, base - y * s)],
+                    fill=dark if i % 2 == 0 else light, stroke=INK, sw=3)
+    return out
+
+
+def round_tree(x, base, s, leaf="#58a85a", trunk="#7b4a26"):
+    return (rect(x - 10 * s, base - 80 * s, 20 * s, 80 * s, fill=trunk, stroke=INK, sw=3)
+            + circle(x - 36 * s, base - 110 * s, 46 * s, fill=leaf, stroke=INK, sw=3)
+            + circle(x + 36 * s, base - 110 * s, 46 * s, fill=leaf, stroke=INK, sw=3)
+            + circle(x, base - 150 * s, 56 * s, fill=leaf, stroke=INK, sw=3)
+            + circle(x - 14 * s, base - 164 * s, 18 * s, fill="#ffffff", opacity=0.18))
+
+
+def roof(x, y, w, h, fill, ink=INK):
+    """A curved Chinese roof whose eaves tip upwards; (x, y) is the middle of its lower edge."""
+    return path(f"M{x - w / 2 - 20:.0f},{y - h * 0.2:.0f} Q{x - w / 2 + 10:.0f},{y:.0f} {x - w * 0.3:.0f},{y:.0f} "
+                f"L{x + w * 0.3:.0f},{y:.0f} Q{x + w / 2 - 10:.0f},{y:.0f} {x + w / 2 + 20:.0f},{y - h * 0.2:.0f} "
+                f"Q{x + w * 0.3:.0f},{y - h * 0.5:.0f} {x + w * 0.2:.0f},{y - h:.0f} L{x - w * 0.2:.0f},{y - h:.0f} "
+                f"Q{x - w * 0.3:.0f},{y - h * 0.5:.0f} {x - w / 2 - 20:.0f},{y - h * 0.2:.0f} Z", fill=fill, stroke=ink, sw=4)
+
+
+def temple(x, base, s, door_open=False, wall="#f6e3c0", pillar="#c8372d", tile="#3f6b8a"):
+    """A small hall; its doorway is centred at (x, base - 130 s), 110 s wide and 180 s tall."""
+    out = rect(x - 190 * s, base - 20 * s, 380 * s, 20 * s, fill="#b9a58a", stroke=INK, sw=3)
+    out += rect(x - 160 * s, base - 220 * s, 320 * s, 200 * s, fill=wall, stroke=INK, sw=3)
+    for px in (-150, -80, 70, 140):
+        out += rect(x + px * s, base - 220 * s, 12 * s, 200 * s, fill=pillar, stroke=INK, sw=2)
+    door = "#2a1a12" if door_open else "#b8462e"
+    out += rect(x - 55 * s, base - 220 * s, 110 * s, 200 * s, fill=door, stroke=INK, sw=3)
+    if not door_open:
+        out += line(x, base - 220 * s, x, base - 20 * s, INK, 3) + circle(x - 12 * s, base - 120 * s, 5 * s, fill="#f7c52b") \
+            + circle(x + 12 * s, base - 120 * s, 5 * s, fill="#f7c52b")
+    out += roof(x, base - 215 * s, 360 * s, 70 * s, tile)
+    out += rect(x - 120 * s, base - 300 * s, 240 * s, 30 * s, fill=wall, stroke=INK, sw=3)
+    out += roof(x, base - 290 * s, 260 * s, 60 * s, tile)
+    return out
+
+
+def pagoda(x, base, s, tiers=5, wall="#f6e3c0", tile="#a8462e"):
+    out = ""
+    for i in range(tiers):
+        w = (150 - i * 18) * s
+        y = base - i * 70 * s
+        out += rect(x - w / 2 + 10 * s, y - 60 * s, w - 20 * s, 60 * s, fill=wall, stroke=INK, sw=3)
+        out += roof(x, y - 55 * s, w + 10 * s, 30 * s, tile)
+    top = base - tiers * 70 * s
+    return out + line(x, top + 10 * s, x, top - 40 * s, INK, 5) + circle(x, top - 40 * s, 7 * s, fill="#f7c52b", stroke=INK, sw=2)
+
+
+def house(x, base, s, door_open=False, wall="#f7f1e6", tile="#474a5e", door_h=240):
+    """A white-walled village house; its doorway is centred at (x, base - 120 s)."""
+    out = rect(x - 150 * s, base - 220 * s, 300 * s, 220 * s, fill=wall, stroke=INK, sw=3)
+    out += rect(x - 150 * s, base - 30 * s, 300 * s, 30 * s, fill="#c9c2b4", stroke=INK, sw=2)
+    dw = 120 if door_h >= 200 else 80
+    out += rect(x - dw / 2 * s, base - door_h * s, dw * s, door_h * s, fill="#2a1a12" if door_open else "#8a5a2b", stroke=INK, sw=3)
+    if not door_open:
+        out += line(x, base - door_h * s, x, base, INK, 3)
+    for wx in (-120, 80):
+        out += rect(x + wx * s, base - 190 * s, 40 * s, 40 * s, fill="#ffd27a", stroke=INK, sw=3)
+    out += roof(x, base - 230 * s, 320 * s, 70 * s, tile)
+    # stepped gable walls, the mark of a river town
+    for side in (-1, 1):
+        gx = x + side * 170 * s
+        out += poly([(gx - 24 * s, base - 230 * s), (gx - 24 * s, base - 300 * s), (gx + 24 * s, base - 300 * s), (gx + 24 * s, base - 230 * s)],
+                    fill=wall, stroke=INK, sw=3) + rect(gx - 30 * s, base - 310 * s, 60 * s, 14 * s, fill=tile, stroke=INK, sw=2)
+    return out
+
+
+def willow(x, base, s, leaf="#7fb85a", dark="#5a9444"):
+    out = path(f"M{x - 14 * s},{base} Q{x - 4 * s},{base - 120 * s} {x - 24 * s},{base - 220 * s} L{x + 24 * s},{base - 220 * s} "
+               f"Q{x + 10 * s},{base - 120 * s} {x + 14 * s},{base} Z", fill="#6b4424", stroke=INK, sw=3)
+    out += ellipse(x, base - 260 * s, 150 * s, 80 * s, fill=dark, stroke=INK, sw=3)
+    for i in range(-6, 7):
+        sx = x + i * 24 * s
+        d = f"M{sx:.0f},{base - 270 * s:.0f} Q{sx + 12 * s:.0f},{base - 180 * s:.0f} {sx - 4 * s:.0f},{base - (110 + abs(i) * 12) * s:.0f}"
+        out += path(d, stroke=INK, sw=9 * s) + path(d, stroke=leaf, sw=5 * s)
+    return out
+
+
+def river(doc, top, bottom, theme):
+    stops = {"dusk": [(0, "#e89a7a"), (1, "#7a6aa8")], "night": [(0, "#2a3a6a"), (1, "#1a2448")]}[theme]
+    out = rect(0, top, W, bottom - top, fill=doc.lin("river_" + theme, stops))
+    for i in range(14):
+        y = top + 14 + (i % 3) * (bottom - top - 28) / 2
+        x = (i * 157) % W
+        out += path(f"M{x},{y:.0f} q20,-8 40,0 q20,8 40,0", stroke="#ffffff", sw=3, opacity=0.4)
+    return out
+
+
+def boat(x, y, s, awning="#3d4f7a"):
+    """A covered river boat; the awning's opening is centred about (x, y - 20 s)."""
+    hull = path(f"M{x - 180 * s},{y + 40 * s} Q{x},{y + 110 * s} {x + 180 * s},{y + 40 * s} L{x + 150 * s},{y + 80 * s} "
+                f"Q{x},{y + 130 * s} {x - 150 * s},{y + 80 * s} Z", fill="#8a5a2b", stroke=INK, sw=3)
+    cover = path(f"M{x - 120 * s},{y + 60 * s} L{x - 120 * s},{y - 60 * s} Q{x},{y - 170 * s} {x + 120 * s},{y - 60 * s} "
+                 f"L{x + 120 * s},{y + 60 * s} Z", fill=awning, stroke=INK, sw=3)
+    ribs = "".join(line(x + dx * s, y - (120 - abs(dx) * 0.4) * s, x + dx * s, y + 60 * s, "#2a3050", 4) for dx in (-60, 0, 60))
+    return cover + ribs + hull
+
+
+def reeds(x, base, s, leaf="#6a9a4a", tip="#8a5a2b"):
+    out = ""
+    for i in range(-5, 6):
+        bx = x + i * 16 * s
+        top = base - (170 - abs(i) * 14) * s
+        out += path(f"M{bx:.0f},{base} Q{bx + i * 4 * s:.0f},{(base + top) / 2:.0f} {bx + i * 8 * s:.0f},{top:.0f}", stroke=INK, sw=8 * s)
+        out += path(f"M{bx:.0f},{base} Q{bx + i * 4 * s:.0f},{(base + top) / 2:.0f} {bx + i * 8 * s:.0f},{top:.0f}", stroke=leaf, sw=4 * s)
+        if i % 2 == 0:
+            out += ellipse(bx + i * 8 * s, top, 6 * s, 16 * s, fill=tip, stroke=INK, sw=2)
+    return out
+
+
+def bush(x, y, s, leaf="#4f9e4f", light="#6cbf5c", flower="#ff8aa8"):
+    """A round bush about 300 s wide centred on (x, y)."""
+    out = ""
+    for dx, dy, r in ((-100, 40, 70), (100, 40, 70), (-50, -20, 85), (55, -14, 80), (0, 50, 80)):
+        out += circle(x + dx * s, y + dy * s, r * s, fill=leaf, stroke=INK, sw=3.5)
+    for dx, dy, r in ((-60, -50, 26), (40, -60, 22)):
+        out += circle(x + dx * s, y + dy * s, r * s, fill=light, opacity=0.7)
+    for dx, dy in ((-90, 10), (-20, -60), (60, -20), (110, 50), (-40, 70), (30, 60)):
+        out += circle(x + dx * s, y + dy * s, 10 * s, fill=flower, stroke=INK, sw=2) + circle(x + dx * s, y + dy * s, 4 * s, fill="#fff2a0")
+    return out
+
+
+def bush_front(x, y, s, leaf="#4f9e4f"):
+    return "".join(circle(x + dx * s, y + dy * s, r * s, fill=leaf, stroke=INK, sw=3.5)
+                   for dx, dy, r in ((-90, 132, 40), (-30, 140, 44), (40, 138, 42), (100, 132, 38)))
+
+
+def rock(x, y, s, fill="#a39a8e", dark="#857b70"):
+    """A boulder about 320 s wide centred on (x, y)."""
+    return (path(f"M{x - 160 * s},{y + 110 * s} Q{x - 180 * s},{y - 40 * s} {x - 70 * s},{y - 110 * s} Q{x + 10 * s},{y - 150 * s} "
+                 f"{x + 90 * s},{y - 100 * s} Q{x + 180 * s},{y - 40 * s} {x + 160 * s},{y + 110 * s} Z", fill=fill, stroke=INK, sw=4)
+            + path(f"M{x + 40 * s},{y - 100 * s} Q{x + 140 * s},{y - 30 * s} {x + 130 * s},{y + 100 * s} L{x + 150 * s},{y + 100 * s} "
+                   f"Q{x + 160 * s},{y - 40 * s} {x + 60 * s},{y - 110 * s} Z", fill=dark)
+            + ellipse(x - 60 * s, y - 70 * s, 30 * s, 14 * s, fill="#ffffff", opacity=0.25, rot=-25)
+            + path(f"M{x - 150 * s},{y + 110 * s} Q{x - 100 * s},{y + 90 * s} {x - 60 * s},{y + 110 * s}", fill="#6a9a4a", stroke=INK, sw=3))
+
+
+def taihu_rock(x, y, s, fill="#8f9cae"):
+    """A garden rock full of holes, about 260 s wide centred on (x, y)."""
+    out = path(f"M{x - 110 * s},{y + 150 * s} Q{x - 150 * s},{y + 40 * s} {x - 90 * s},{y - 30 * s} Q{x - 140 * s},{y - 110 * s} "
+               f"{x - 50 * s},{y - 150 * s} Q{x + 10 * s},{y - 190 * s} {x + 60 * s},{y - 130 * s} Q{x + 150 * s},{y - 90 * s} "
+               f"{x + 100 * s},{y - 10 * s} Q{x + 160 * s},{y + 60 * s} {x + 110 * s},{y + 150 * s} Z", fill=fill, stroke=INK, sw=4)
+    for dx, dy, rx, ry in ((-40, -90, 22, 16), (40, -40, 18, 24), (-50, 40, 26, 18), (50, 90, 16, 12)):
+        out += ellipse(x + dx * s, y + dy * s, rx * s, ry * s, fill="#4a5468", stroke=INK, sw=2.5)
+    return out
+
+
+def peony(x, y, s, leaf="#3f7a4a", petal="#ff7aa8"):
+    """A flowering peony bush about 300 s wide centred on (x, y)."""
+    out = bush(x, y, s, leaf=leaf, light="#5a9e62", flower=petal)
+    for dx, dy in ((-80, -30), (30, -70), (90, 20), (-20, 40)):
+        cx, cy = x + dx * s, y + dy * s
+        out += "".join(circle(cx + 14 * s * math.cos(a), cy + 14 * s * math.sin(a), 14 * s, fill=petal, stroke=INK, sw=2)
+                       for a in [i * math.pi / 3 for i in range(6)])
+        out += circle(cx, cy, 10 * s, fill="#ffd24a", stroke=INK, sw=2)
+    return out
+
+
+def lantern(x, y, s, lit=True):
+    glow = circle(x, y, 70 * s, fill="#ffb84a", opacity=0.18) if lit else ""
+    return (glow + line(x, y - 80 * s, x, y - 40 * s, INK, 3)
+            + ellipse(x, y, 42 * s, 36 * s, fill="#e0402e", stroke=INK, sw=3)
+            + path(f"M{x},{y - 36 * s} Q{x - 22 * s},{y} {x},{y + 36 * s} M{x},{y - 36 * s} Q{x + 22 * s},{y} {x},{y + 36 * s}",
+                   stroke="#a8281e", sw=2.5)
+            + rect(x - 18 * s, y - 44 * s, 36 * s, 10 * s, fill="#f7c52b", stroke=INK, sw=2)
+            + rect(x - 18 * s, y + 34 * s, 36 * s, 10 * s, fill="#f7c52b", stroke=INK, sw=2)
+            + line(x, y + 44 * s, x, y + 70 * s, "#f7c52b", 4))
+
+
+def palace_wall(top, base, fill="#b8423a", tile="#3a3f5a"):
+    out = rect(0, top, W, base - top, fill=fill, stroke=INK, sw=3)
+    out += rect(-10, top - 26, W + 20, 30, fill=tile, stroke=INK, sw=3)
+    for x in range(0, W, 48):
+        out += path(f"M{x},{top - 26} q24,-14 48,0", fill=tile, stroke=INK, sw=2)
+    return out
+
+
+def moon_gate(x, y, r, fill="#b8423a", wall_top=None):
+    """A round opening in the garden wall centred at (x, y)."""
+    return (circle(x, y, r + 22, fill="#e9d6b0", stroke=INK, sw=4)
+            + circle(x, y, r, fill="#1c2446", stroke=INK, sw=4)
+            + ellipse(x, y + r * 0.75, r * 0.8, r * 0.2, fill="#2c3a5e"))
+
+
+def pavilion(x, base, s, tile="#2e4a6a", pillar="#b8423a"):
+    out = rect(x - 170 * s, base - 24 * s, 340 * s, 24 * s, fill="#c9c2b4", stroke=INK, sw=3)
+    for px in (-140, -50, 40, 130):
+        out += rect(x + px * s, base - 220 * s, 14 * s, 200 * s, fill=pillar, stroke=INK, sw=2)
+    out += path(f"M{x - 150 * s},{base - 90 * s} L{x + 150 * s},{base - 90 * s}", stroke=pillar, sw=8 * s)
+    out += roof(x, base - 215 * s, 360 * s, 110 * s, tile)
+    return out + line(x, base - 325 * s, x, base - 360 * s, INK, 5) + circle(x, base - 362 * s, 8 * s, fill="#f7c52b", stroke=INK, sw=2)
+
+
+def tower(x, base, s, window_open=False, wall="#e9d6b0", tile="#2e4a6a", pillar="#b8423a"):
+    """A two-storey palace tower; its upper window is centred at (x, base - 300 s), 150 s wide, 180 s tall."""
+    out = rect(x - 160 * s, base - 200 * s, 320 * s, 200 * s, fill=wall, stroke=INK, sw=3)
+    out += rect(x - 50 * s, base - 160 * s, 100 * s, 160 * s, fill="#8a3a2a", stroke=INK, sw=3)
+    out += roof(x, base - 195 * s, 360 * s, 50 * s, tile)
+    out += rect(x - 130 * s, base - 420 * s, 260 * s, 230 * s, fill=wall, stroke=INK, sw=3)
+    for px in (-130, 118):
+        out += rect(x + px * s, base - 420 * s, 12 * s, 230 * s, fill=pillar, stroke=INK, sw=2)
+    out += rect(x - 75 * s, base - 390 * s, 150 * s, 180 * s, fill="#1c2446" if window_open else "#ffd27a", stroke=INK, sw=3, rx=10 * s)
+    if not window_open:
+        for k in range(1, 4):
+            out += line(x - 75 * s + k * 37.5 * s, base - 390 * s, x - 75 * s + k * 37.5 * s, base - 210 * s, "#8a3a2a", 4)
+        out += line(x - 75 * s, base - 300 * s, x + 75 * s, base - 300 * s, "#8a3a2a", 4)
+    out += roof(x, base - 415 * s, 320 * s, 90 * s, tile)
+    return out
+
+
+def ground(doc, theme, horizon):
+    """Ground from the horizon down, the path along the walk line and a plain band under the bar."""
+    g = {"day": ("#9ed36a", "#7cb84e", "#e8d2a0", "#cdb07a"),
+         "dusk": ("#b7b86a", "#8e9a52", "#e0b98a", "#c09468"),
+         "night": ("#3e5e4e", "#2e4a3e", "#8a8aa0", "#6e6e88")}[theme]
+    fill = doc.lin("ground_" + theme, [(0, g[0]), (1, g[1])])
+    out = rect(0, horizon, W, H - horizon, fill=fill)
+    road = doc.lin("road_" + theme, [(0, g[2]), (1, g[3])])
+    top, bottom = WALK_Y - 80, WALK_Y + 150
+    out += path(f"M0,{top} Q960,{top - 24} {W},{top} L{W},{bottom} Q960,{bottom + 14} 0,{bottom} Z", fill=road, stroke=INK, sw=3)
+    if theme == "night":
+        for x in range(0, W, 120):  # garden paving
+            out += line(x + 40, top + 6, x + 20, bottom - 4, "#5e5e78", 3, opacity=0.6)
+    else:
+        for x in range(60, W, 220):
+            out += ellipse(x, top + 40 + (x % 3) * 30, 16, 7, fill=g[3], opacity=0.8)
+    return out
+
+
+def grass(rng, n, y0, y1, fill):
+    out = ""
+    for _ in range(n):
+        x, y = rng.uniform(20, W - 20), rng.uniform(y0, y1)
+        out += path(f"M{x - 10:.0f},{y:.0f} l4,-16 l6,12 l6,-18 l4,22 Z", fill=fill)
+    return out
+
+
+def companion(key, x, y, size=0.82):
+    """The companion about 200x260, centred on the picture point (x, y)."""
+    return group(figure(key), tx=x - 120 * size, ty=y - 160 * size, s=size)
+
+
+def sparkles(x, y):
+    out = ""
+    for dx, dy, r in ((-130, -120, 16), (120, -140, 12), (140, 60, 14), (-140, 80, 10)):
+        cx, cy = x + dx, y + dy
+        out += path(f"M{cx},{cy - r} Q{cx},{cy} {cx + r},{cy} Q{cx},{cy} {cx},{cy + r} Q{cx},{cy} {cx - r},{cy} Q{cx},{cy} {cx},{cy - r} Z",
+                    fill="#fff6c8", stroke=INK, sw=2)
+    return out
+
+
+# [SECTION] Scene compositions -----------------------------------------------------------------
+# Stage N of every level hides companion N. Each stage function returns the layers of its
+# picture: "back" (behind the hiding place), "hide" and "hide_open" (the hiding place, closed
+# and with the companion showing), "front" (drawn over the companion only) and "fore" (over all).
+
+COMPANIONS = ["swk", "zbj", "ce", "yj", "xtq"]
+SPOTS = {  # canvas centre of the companion, by level and stage
+    1: [(-560, 220), (420, 60), (-240, 120), (640, 260), (-720, 0)],
+    2: [(380, 240), (-520, 80), (700, 40), (-150, 280), (180, -20)],
+    3: [(-300, 40), (620, 200), (-680, 260), (260, 120), (-60, 300)],
+}
+THEMES = {1: "day", 2: "dusk", 3: "night"}
+
+
+def day_back(doc, rng, peaks, trees, extra="", sx=None):
+    sun_x = max((260, 1000, 1700), key=lambda x: abs(x - sx)) if sx is not None else rng.choice((1500, 1700, 260))
+    out = sky(doc, "day") + sun(sun_x, 120, 60)
+    for x, y, sc_ in ((rng.uniform(100, 500), 160, 1.0), (rng.uniform(800, 1200), 110, 0.8), (rng.uniform(1300, 1800), 200, 0.9)):
+        out += cloud(x, y, sc_)
+    for x, w, h, far in peaks:
+        out += mountain(x, 610, w, h, "#a8c8e8" if far else "#7fb07a", snow="#ffffff" if far else None)
+    out += extra
+    out += ground(doc, "day", 600)
+    for x, sc_ in trees:
+        out += pine(x, 626, sc_)
+    return out + grass(rng, 26, 612, 628, "#6aa84a") + grass(rng, 20, 866, 878, "#6aa84a")
+
+
+def level1(doc, n, rng, sx, sy):
+    if n == 1:  # a monkey in a tree by the mountain path
+        back = day_back(doc, rng, [(300, 900, 380, True), (1100, 700, 300, True), (1560, 800, 420, False)],
+                        [(1320, 0.8), (1780, 1.0), (900, 0.7)], pagoda(1560, 330, 0.55), sx=sx)
+        hide = round_tree(sx, 600, 2.1)
+        return dict(back=back, hide=hide, front=circle(sx - 70, sy + 120, 60, fill="#58a85a", stroke=INK, sw=3))
+    if n == 2:  # a boulder at the foot of the temple steps
+        steps = "".join(rect(700 - i * 18, 560 - i * 30, 240 + i * 36 - i * 72, 26, fill="#d8c8a8", stroke=INK, sw=2) for i in range(8))
+        back = day_back(doc, rng, [(500, 1000, 340, False), (1300, 900, 330, True), (1800, 600, 280, True)],
+                        [(300, 0.9), (1040, 0.7), (1720, 0.9)], temple(500, 284, 0.7) + steps, sx=sx)
+        return dict(back=back, hide=rock(sx, sy, 0.9))
+    if n == 3:  # the temple doorway
+        back = day_back(doc, rng, [(250, 700, 300, True), (960, 1000, 440, True), (1700, 800, 360, False)],
+                        [(240, 1.0), (1300, 0.9), (1560, 0.7)], sx=sx)
+        base = sy + 120 * 1.6
+        return dict(back=back, hide=temple(sx, base, 1.6), hide_open=temple(sx, base, 1.6, door_open=True))
+    if n == 4:  # a cloud over the snow peaks
+        back = day_back(doc, rng, [(700, 800, 360, True), (1500, 900, 480, True), (200, 700, 300, False)],
+                        [(420, 0.8), (640, 1.0), (1180, 0.8)], pagoda(980, 600, 0.6), sx=sx)
+        return dict(back=back, hide=cloud(sx, sy, 1.5), front=cloud(sx, sy, 1.5, front=True))
+    # a flowering bush beside the path
+    back = day_back(doc, rng, [(600, 800, 300, True), (1300, 1000, 400, False), (1800, 500, 260, True)],
+                    [(1500, 0.9), (1700, 0.7)], temple(1250, 450, 0.7), sx=sx)
+    return dict(back=back, hide=bush(sx, sy, 0.95), front=bush_front(sx, sy, 0.95))
+
+
+def dusk_back(doc, rng, houses, willows, extra="", river_top=560):
+    out = sky(doc, "dusk") + circle(rng.choice((300, 1500, 1000)), 430, 70, fill="#ffcf7a", opacity=0.9)
+    for x, y, sc_ in ((rng.uniform(100, 600), 150, 0.9), (rng.uniform(1200, 1800), 120, 0.8)):
+        out += cloud(x, y, sc_, fill="#ffc8b8", shade="#d89aa8")
+    out += mountain(400, 540, 1000, 200, "#8a6a9a") + mountain(1500, 540, 1100, 240, "#7a5a8e")
+    out += rect(0, 520, W, 60, fill="#8e9a52")
+    for x, sc_ in houses:
+        out += house(x, 540, sc_, door_h=130)
+    out += extra
+    out += ground(doc, "dusk", 640) + river(doc, river_top, 640, "dusk")
+    for x, sc_ in willows:
+        out += willow(x, 660, sc_)
+    return out + grass(rng, 20, 866, 878, "#7a8a44")
+
+
+def level2(doc, n, rng, sx, sy):
+    if n == 1:  # in the willow's crown
+        back = dusk_back(doc, rng, [(300, 0.6), (700, 0.7), (1750, 0.6)], [(160, 0.7)])
+        base = sy + 260 * 0.95
+        fronds = "".join(path(f"M{sx + dx},{sy + 50} Q{sx + dx + 14},{sy + 120} {sx + dx - 4},{sy + 170}", stroke="#7fb85a", sw=7)
+                         for dx in (-90, -60, 60, 90))
+        return dict(back=back, hide=willow(sx, base, 0.95), front=fronds)
+    if n == 2:  # the doorway of a riverside house
+        back = dusk_back(doc, rng, [(1000, 0.6), (1400, 0.7), (1800, 0.6)], [(1650, 0.6)], extra=lantern(1200, 420, 0.8))
+        base = sy + 120 * 1.5
+        return dict(back=back, hide=house(sx, base, 1.5), hide_open=house(sx, base, 1.5, door_open=True),
+                    fore=lantern(sx - 300, sy - 140, 0.9) + lantern(sx + 300, sy - 140, 0.9))
+    if n == 3:  # under a boat's awning
+        back = dusk_back(doc, rng, [(200, 0.7), (620, 0.6), (1050, 0.7)], [(300, 0.7)])
+        y = sy + 40 * 1.1
+        hull = boat(sx, y, 1.1)
+        return dict(back=back + boat(900, 600, 0.5, awning="#8a5a2b"), hide=hull,
+                    front=path(f"M{sx - 200},{y + 44} Q{sx},{y + 121} {sx + 200},{y + 44} L{sx + 165},{y + 88} "
+                               f"Q{sx},{y + 143} {sx - 165},{y + 88} Z", fill="#8a5a2b", stroke=INK, sw=3))
+    if n == 4:  # a rosy evening cloud
+        back = dusk_back(doc, rng, [(250, 0.6), (1300, 0.7), (1700, 0.6)], [(1500, 0.8), (80, 0.6)])
+        return dict(back=back, hide=cloud(sx, sy, 1.5, fill="#ffc8b8", shade="#d89aa8"),
+                    front=cloud(sx, sy, 1.5, fill="#ffc8b8", front=True))
+    # in the reeds on the bank
+    back = dusk_back(doc, rng, [(400, 0.7), (800, 0.6), (1600, 0.7)], [(1800, 0.7)], extra=pagoda(1250, 540, 0.5, tile="#474a5e"))
+    base = sy + 100
+    return dict(back=back, hide=reeds(sx, base, 1.4), front=reeds(sx - 60, base + 30, 0.45) + reeds(sx + 70, base + 30, 0.4))
+
+
+def night_back(doc, rng, wall_top, extra="", moon_at=(1650, 150), moon_r=70, behind=()):
+    out = sky(doc, "night") + stars(rng, 70) + moon(moon_at[0], moon_at[1], moon_r)
+    for x, sc_ in behind:  # tree crowns over the wall
+        out += round_tree(x, wall_top + 120, sc_, leaf="#2e6a4a")
+    out += palace_wall(wall_top, 600)
+    for x in range(240, W, 480):
+        out += rect(x - 60, wall_top + 50, 120, 90, fill="#8a2e28", stroke=INK, sw=3, rx=8) + \
+            "".join(line(x - 60 + k * 30, wall_top + 50, x - 60 + k * 30, wall_top + 140, INK, 2) for k in range(1, 4))
+    out += extra
+    out += ground(doc, "night", 590)
+    for x in (140, 1780):
+        out += lantern(x, 560, 0.9)
+    return out + grass(rng, 16, 866, 878, "#2a4438")
+
+
+def level3(doc, n, rng, sx, sy):
+    if n == 1:  # behind a garden rock
+        back = night_back(doc, rng, 360, behind=((300, 1.3), (1750, 1.1)), extra=pavilion(1400, 600, 1.0) + round_tree(1000, 600, 1.0, leaf="#2e6a4a"))
+        return dict(back=back, hide=taihu_rock(sx, sy, 0.9), front=ellipse(sx, sy + 130, 150, 26, fill="#3e5e4e", stroke=INK, sw=3))
+    if n == 2:  # in the moon gate
+        back = night_back(doc, rng, 140, moon_at=(300, 58), moon_r=40, extra=round_tree(600, 600, 1.2, leaf="#2e6a4a"))
+        return dict(back=back, hide=moon_gate(sx, sy + 20, 150), hide_open=moon_gate(sx, sy + 20, 150))
+    if n == 3:  # a cloud across the moon
+        back = night_back(doc, rng, 380, moon_at=(sx + 120, sy - 80), extra=tower(1300, 600, 0.9) + peony(700, 500, 0.7))
+        return dict(back=back, hide=cloud(sx, sy, 1.5, fill="#c8d0ee", shade="#8e98c8"),
+                    front=cloud(sx, sy, 1.5, fill="#c8d0ee", front=True))
+    if n == 4:  # in the peonies
+        back = night_back(doc, rng, 340, behind=((1000, 1.2),), extra=pavilion(520, 600, 1.1) + taihu_rock(1700, 460, 0.7))
+        return dict(back=back, hide=peony(sx, sy, 1.0), front=bush_front(sx, sy, 1.0, leaf="#3f7a4a"))
+    # at the tower window
+    base = sy + 300 * 1.07
+    back = night_back(doc, rng, 380, moon_at=(1500, 130), behind=((1250, 1.0), (600, 1.2)), extra=taihu_rock(300, 470, 0.8) + peony(1600, 500, 0.8))
+    sill = rect(sx - 100, sy + 80, 200, 26, fill="#8a3a2a", stroke=INK, sw=3, rx=6)
+    return dict(back=back, hide=tower(sx, base, 1.07), hide_open=tower(sx, base, 1.07, window_open=True), front=sill)
+
+
+LEVELS = {1: level1, 2: level2, 3: level3}
+
+
+def scene(level, n, revealed):
+    import random
+    doc = Doc(W, H)
+    sx, sy = to_picture(*SPOTS[level][n - 1])
+    layers = LEVELS[level](doc, n, random.Random(level * 10 + n), sx, sy)
+    body = layers["back"]
+    if revealed:
+        body += layers.get("hide_open", layers["hide"]) + companion(COMPANIONS[n - 1], sx, sy)
+        body += layers.get("front", "") + sparkles(sx, sy)
+    else:
+        body += layers["hide"]
+    body += layers.get("fore", "")
+    return doc.render(body)
+
+
+def write_scenes(root):
+    for level in LEVELS:
+        for n in range(1, 6):
+            write(root, f"art/level{level}/scene{n}.svg", scene(level, n, False))
+            write(root, f"art/level{level}/scene{n}_revealed.svg", scene(level, n, True))
+
 
 # [SECTION] Main -------------------------------------------------------------------------------
 
@@ -641,6 +1126,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
     write_characters(root)
     write_ui(root)
+    write_scenes(root)
 
 
 if __name__ == "__main__":
