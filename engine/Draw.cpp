@@ -1,0 +1,177 @@
+#include "engine/Draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>  // std::memcpy
+
+#include "engine/Widgets.h"
+
+namespace pw {
+
+namespace {
+
+std::uint8_t Shaded(std::uint8_t channel, float factor) {
+    return std::uint8_t(std::lround(float(channel) * factor));
+}
+
+Color Shade(Color c, float shade, float alpha) {
+    return {Shaded(c.r, shade), Shaded(c.g, shade), Shaded(c.b, shade), Shaded(c.a, alpha)};
+}
+
+// FNV-1a, 64 bit.
+class Hasher {
+public:
+    void Bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h_ ^= p[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Plain(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        Bytes(bytes, sizeof(T));
+    }
+    void Text(std::string_view s) {
+        Plain(s.size());
+        Bytes(s.data(), s.size());
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
+bool ShowsPicture(const GameObject& o) {
+    return !o.visual.sprite.empty() || o.visual.color.has_value();
+}
+
+}  // namespace
+
+TextAlign ParseAlign(std::string_view align) {
+    if (align == "left") return TextAlign::Left;
+    if (align == "right") return TextAlign::Right;
+    return TextAlign::Center;
+}
+
+CanvasRect VisualRect(const Visual& visual, Vec2 world) {
+    return {world.x - visual.pivot.x * visual.size.x, world.y - visual.pivot.y * visual.size.y,
+            visual.size.x, visual.size.y};
+}
+
+std::uint64_t DrawList::Fingerprint() const {
+    Hasher h;
+    for (const DrawItem& item : items) {
+        h.Plain(item.kind);
+        h.Plain(item.rect.left);
+        h.Plain(item.rect.bottom);
+        h.Plain(item.rect.width);
+        h.Plain(item.rect.height);
+        h.Plain(item.color.r);
+        h.Plain(item.color.g);
+        h.Plain(item.color.b);
+        h.Plain(item.color.a);
+        h.Text(item.sprite);
+        h.Text(item.text);
+        h.Plain(item.fontSize);
+        h.Plain(item.align);
+        h.Plain(item.textKey);
+    }
+    h.Plain(loopingAudio.size());
+    for (const AudioSource* a : loopingAudio) h.Plain(a);
+    return h.value();
+}
+
+void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const GameObject* pressed,
+                   DrawList& out) {
+    out.clear();
+    auto& walk = out.walk;
+    walk.clear();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        walk.push_back({it->get(), Vec2{}, 1.0f, 1.0f});
+
+    while (!walk.empty()) {
+        const DrawList::WalkEntry at = walk.back();
+        walk.pop_back();
+        const GameObject& o = *at.object;
+        if (!o.activeSelf() || o.destroyed()) continue;
+
+        const Vec2 world = at.parentWorld + o.localPosition.xy();
+        float shade = at.shade;
+        float alpha = at.alpha;
+        const TextLabel* label = nullptr;
+        for (const auto& c : o.components()) {
+            if (auto* button = dynamic_cast<const Button*>(c.get())) {
+                if (!button->interactable) {
+                    shade *= kDimmedShade;
+                    alpha *= kDimmedAlpha;
+                } else if (&o == pressed) {
+                    shade *= kPressedShade;
+                }
+            } else if (auto* text = dynamic_cast<const TextLabel*>(c.get())) {
+                if (!label) label = text;
+            } else if (auto* audio = dynamic_cast<AudioSource*>(c.get())) {
+                if (audio->loop && !audio->clip.empty()) out.loopingAudio.push_back(audio);
+            }
+        }
+
+        const CanvasRect rect = VisualRect(o.visual, world);
+        if (!rect.empty() && ShowsPicture(o)) {
+            DrawItem item;
+            item.rect = rect;
+            item.color = Shade(o.visual.color.value_or(Color{}), shade, alpha);
+            if (!o.visual.sprite.empty()) {
+                item.kind = DrawKind::Sprite;
+                item.sprite = o.visual.sprite;
+            }
+            out.items.push_back(item);
+        }
+        if (label && !label->text.empty()) {
+            DrawItem item;
+            item.kind = DrawKind::Text;
+            item.rect = rect.empty() ? CanvasRect{world.x, world.y, 0.0f, 0.0f} : rect;
+            item.color = Shade(label->color, shade, alpha);
+            item.text = label->text;
+            item.fontSize = label->fontSize;
+            item.align = ParseAlign(label->align);
+            item.textKey = label;
+            out.items.push_back(item);
+        }
+
+        const auto children = o.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            walk.push_back({it->get(), world, shade, alpha});
+    }
+}
+
+Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point) {
+    struct Entry {
+        const GameObject* object;
+        Vec2 parentWorld;
+    };
+    std::vector<Entry> walk;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) walk.push_back({it->get(), Vec2{}});
+
+    const GameObject* top = nullptr;
+    while (!walk.empty()) {
+        const Entry at = walk.back();
+        walk.pop_back();
+        const GameObject& o = *at.object;
+        if (!o.activeSelf() || o.destroyed()) continue;
+        const Vec2 world = at.parentWorld + o.localPosition.xy();
+        if ((ShowsPicture(o) || o.GetComponent<Button>()) &&
+            VisualRect(o.visual, world).Contains(point))
+            top = &o;
+        const auto children = o.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            walk.push_back({it->get(), world});
+    }
+
+    for (const GameObject* o = top; o; o = o->parent())
+        if (auto* button = o->GetComponent<Button>()) return button->interactable ? button : nullptr;
+    return nullptr;
+}
+
+}  // namespace pw

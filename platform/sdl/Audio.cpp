@@ -1,0 +1,128 @@
+#include "platform/sdl/Audio.h"
+
+#include <fcntl.h>   // open
+#include <unistd.h>  // dup, dup2
+
+#include <cstdio>
+
+#include "engine/Widgets.h"
+
+namespace pw {
+
+namespace {
+
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 5;  // under the jingles
+
+// Audio back ends (ALSA above all) print their own complaints when there is no device; the
+// game reports nothing there, so stderr is closed while they probe.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
+SdlAudio::SdlAudio(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [clip, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::Open() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_VolumeMusic(kMusicVolume);
+    open_ = true;
+    return true;
+}
+
+void SdlAudio::reportOnce(const std::string& clip, const std::string& why) {
+    if (reported_.insert(clip).second)
+        std::fprintf(stderr, "partywalk: cannot load %s: %s\n", clip.c_str(), why.c_str());
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
+    auto it = chunks_.find(clip);
+    if (it != chunks_.end()) return it->second;
+    const std::string file = assetsDir_ + "/" + clip;
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (!c) reportOnce(clip, Mix_GetError());
+    chunks_.emplace(clip, c);
+    return c;
+}
+
+void SdlAudio::Play(AudioSource& source) {
+    if (!open_ || source.loop || source.clip.empty()) return;
+    if (!source.gameObject().activeInHierarchy()) return;
+    if (Mix_Chunk* c = chunk(source.clip)) Mix_PlayChannel(-1, c, 0);
+}
+
+void SdlAudio::Sync(std::span<AudioSource* const> looping) {
+    if (!open_ || suspended_) return;
+    if (looping.empty()) {
+        if (musicPlaying_) Mix_PauseMusic();
+        musicPlaying_ = false;
+        return;
+    }
+    const std::string& clip = looping.front()->clip;
+    if (clip == musicClip_) {
+        // The same music across a scene load or a hidden spell goes on where it was.
+        if (!musicPlaying_ && music_) Mix_ResumeMusic();
+        musicPlaying_ = music_ != nullptr;
+        return;
+    }
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    musicClip_ = clip;
+    const std::string file = assetsDir_ + "/" + clip;
+    music_ = Mix_LoadMUS(file.c_str());
+    if (!music_) reportOnce(clip, Mix_GetError());
+    musicPlaying_ = music_ && Mix_PlayMusic(music_, -1) == 0;
+}
+
+void SdlAudio::Suspend(bool suspended) {
+    if (!open_ || suspended == suspended_) return;
+    suspended_ = suspended;
+    if (suspended) {
+        Mix_Pause(-1);
+        if (musicPlaying_) Mix_PauseMusic();
+        musicPlaying_ = false;  // Sync picks it up again on return
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+}  // namespace pw

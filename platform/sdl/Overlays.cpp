@@ -1,0 +1,130 @@
+#include "platform/sdl/Overlays.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/sdl/Texts.h"
+
+namespace pw {
+
+namespace {
+
+constexpr std::string_view kAdBackdrop = "ui/ad.svg";
+constexpr std::string_view kButtonArt = "ui/button.svg";
+constexpr std::string_view kPanelArt = "ui/panel.svg";
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the wide button
+constexpr Color kPill{0, 0, 0, 140};
+constexpr Color kShade{0, 0, 0, 150};
+constexpr CanvasRect kWholeCanvas{-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth,
+                                  kCanvasHeight};
+
+DrawItem Picture(CanvasRect rect, std::string_view sprite, Color color = kWhite) {
+    DrawItem item;
+    item.kind = sprite.empty() ? DrawKind::Fill : DrawKind::Sprite;
+    item.rect = rect;
+    item.sprite = sprite;
+    item.color = color;
+    return item;
+}
+
+DrawItem Caption(CanvasRect rect, const std::string& text, float fontSize, Color color) {
+    DrawItem item;
+    item.kind = DrawKind::Text;
+    item.rect = rect;
+    item.color = color;
+    item.text = text;
+    item.fontSize = fontSize;
+    item.align = TextAlign::Center;
+    item.textKey = &text;
+    return item;
+}
+
+}  // namespace
+
+void OverlayButton::AppendItems(std::vector<DrawItem>& items, float fontSize) const {
+    items.push_back(Picture(rect, kButtonArt));
+    items.push_back(Caption(rect, caption, fontSize, kCaption));
+}
+
+// [SECTION] FakeAd
+
+FakeAd::FakeAd(Outcome outcome, Answer answer)
+    : outcome_(outcome),
+      answer_(std::move(answer)),
+      title_(kAdTitleText),
+      close_{{690.0f, 436.0f, 230.0f, 76.0f}, std::string(kAdCloseText)} {}
+
+void FakeAd::Show(std::string award, double now) {
+    if (shown_) return;
+    shown_ = true;
+    award_ = std::move(award);
+    shownAt_ = now;
+    Update(now);
+}
+
+void FakeAd::Update(double now) {
+    if (!shown_) return;
+    const double left = kAdSeconds - (now - shownAt_);
+    if (left <= 0.0) {
+        finish(outcome_ == Outcome::Fail ? award_ + "fail" : award_);
+        return;
+    }
+    countdown_ = std::to_string(int(std::ceil(left))) + std::string(kAdCountdownSuffix);
+}
+
+void FakeAd::Close() {
+    if (shown_) finish(award_ + "fail");
+}
+
+bool FakeAd::Tap(Vec2 point) {
+    if (!shown_ || !close_.rect.Contains(point)) return false;
+    Close();
+    return true;
+}
+
+void FakeAd::finish(const std::string& message) {
+    shown_ = false;
+    if (outcome_ != Outcome::None && answer_) answer_(message);
+}
+
+void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
+    if (!shown_) return;
+    items.push_back(Picture(kWholeCanvas, kAdBackdrop));
+    const CanvasRect titleBox{-920.0f, 440.0f, 150.0f, 70.0f};
+    items.push_back(Picture(titleBox, {}, kPill));
+    items.push_back(Caption(titleBox, title_, 40.0f, kWhite));
+    const CanvasRect countdownBox{250.0f, 440.0f, 410.0f, 70.0f};
+    items.push_back(Picture(countdownBox, {}, kPill));
+    items.push_back(Caption(countdownBox, countdown_, 36.0f, kWhite));
+    close_.AppendItems(items, 40.0f);
+}
+
+// [SECTION] QuitConfirm
+
+QuitConfirm::QuitConfirm()
+    : question_(kQuitQuestionText),
+      panel_{-380.0f, -210.0f, 760.0f, 420.0f},
+      yes_{{-330.0f, -160.0f, 300.0f, 100.0f}, std::string(kQuitYesText)},
+      no_{{30.0f, -160.0f, 300.0f, 100.0f}, std::string(kQuitNoText)} {}
+
+QuitConfirm::Tapped QuitConfirm::Tap(Vec2 point) {
+    if (!shown_) return Tapped::Nothing;
+    if (yes_.rect.Contains(point)) return Tapped::Quit;
+    if (no_.rect.Contains(point) || !panel_.Contains(point)) {
+        shown_ = false;
+        return Tapped::Cancel;
+    }
+    return Tapped::Nothing;
+}
+
+void QuitConfirm::AppendItems(std::vector<DrawItem>& items) const {
+    if (!shown_) return;
+    items.push_back(Picture(kWholeCanvas, {}, kShade));
+    items.push_back(Picture(panel_, kPanelArt));
+    items.push_back(Caption({panel_.left, 20.0f, panel_.width, 140.0f}, question_, 56.0f, kCaption));
+    yes_.AppendItems(items, 44.0f);
+    no_.AppendItems(items, 44.0f);
+}
+
+}  // namespace pw

@@ -1,0 +1,236 @@
+#include "platform/sdl/Painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace pw {
+
+namespace {
+
+constexpr SDL_Color kBars{12, 10, 20, 255};          // around the letterboxed canvas
+constexpr SDL_Color kPlaceholderFill{236, 118, 170, 200};
+constexpr SDL_Color kPlaceholderLine{90, 20, 60, 255};
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+int ToPixels(float canvasUnits, float scale) {
+    return std::max(1, int(std::lround(canvasUnits * scale)));
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+Painter::~Painter() {
+    Forget();
+    if (font_) TTF_CloseFont(font_);
+}
+
+void Painter::LoadFont(const std::string& assetPath) {
+    const std::string file = assetsDir_ + "/" + assetPath;
+    font_ = TTF_OpenFont(file.c_str(), 32);
+    fontPixelSize_ = 32;
+    if (!font_) reportOnce(assetPath, TTF_GetError());
+}
+
+void Painter::Forget() {
+    for (auto& [key, a] : art_)
+        if (a.texture) SDL_DestroyTexture(a.texture);
+    art_.clear();
+    artBytes_ = 0;
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+}
+
+void Painter::Begin(const Letterbox& box) {
+    ++frame_;
+    box_ = box;
+    if (box.scale() != artScale_) {
+        // Art rasterised for another size would be blurred or wasteful: redo it as drawn.
+        for (auto& [key, a] : art_)
+            if (a.texture) SDL_DestroyTexture(a.texture);
+        art_.clear();
+        artBytes_ = 0;
+        artScale_ = box.scale();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    const PixelRect v = box.view();
+    const SDL_Rect clip{int(std::lround(v.x)), int(std::lround(v.y)), int(std::lround(v.w)),
+                        int(std::lround(v.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Rect Painter::pixels(const CanvasRect& rect) const {
+    const PixelRect p = box_.CanvasToOutput(rect);
+    // The size does not depend on the position, so a moving picture keeps its raster.
+    return {int(std::lround(p.x)), int(std::lround(p.y)), ToPixels(rect.width, box_.scale()),
+            ToPixels(rect.height, box_.scale())};
+}
+
+void Painter::Draw(std::span<const DrawItem> items) {
+    for (const DrawItem& item : items) {
+        switch (item.kind) {
+            case DrawKind::Fill: {
+                if (item.color.a == 0) break;
+                const SDL_Rect r = pixels(item.rect);
+                SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b,
+                                       item.color.a);
+                SDL_RenderFillRect(renderer_, &r);
+                break;
+            }
+            case DrawKind::Sprite: drawSprite(item); break;
+            case DrawKind::Text: drawText(item); break;
+            case DrawKind::Count: break;
+        }
+    }
+}
+
+void Painter::End() {
+    if (artBytes_ <= kArtBudgetBytes) return;
+    std::vector<std::pair<std::uint64_t, decltype(art_)::iterator>> old;
+    for (auto it = art_.begin(); it != art_.end(); ++it)
+        if (it->second.texture && it->second.lastUsed != frame_) old.emplace_back(it->second.lastUsed, it);
+    std::sort(old.begin(), old.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [used, it] : old) {
+        if (artBytes_ <= kArtBudgetBytes) break;
+        artBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        art_.erase(it);
+    }
+    // Labels not drawn for a minute or so are gone from the scene.
+    std::erase_if(texts_, [&](auto& entry) {
+        if (frame_ - entry.second.lastUsed < 3600) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
+
+void Painter::reportOnce(const std::string& file, const std::string& why) {
+    if (reported_.insert(file).second)
+        std::fprintf(stderr, "partywalk: cannot load %s: %s\n", file.c_str(), why.c_str());
+}
+
+SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
+    const std::string file = assetsDir_ + "/" + path;
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        reportOnce(path, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* surface = nullptr;
+    if (EndsWith(path, ".svg")) {
+        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    } else {
+        surface = IMG_Load_RW(rw, 1);
+    }
+    if (!surface) reportOnce(path, IMG_GetError());
+    return surface;
+}
+
+SDL_Texture* Painter::art(std::string_view path, int w, int h) {
+    auto it = art_.find(ArtView{path, w, h});
+    if (it == art_.end()) {
+        Art a;
+        if (SDL_Surface* surface = loadSurface(std::string(path), w, h)) {
+            a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
+            SDL_FreeSurface(surface);
+            if (a.texture) SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+            else reportOnce(std::string(path), SDL_GetError());
+        }
+        artBytes_ += a.texture ? a.bytes : 0;
+        it = art_.emplace(ArtKey{std::string(path), w, h}, a).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+}
+
+void Painter::drawSprite(const DrawItem& item) {
+    const SDL_Rect r = pixels(item.rect);
+    SDL_Texture* texture = art(item.sprite, r.w, r.h);
+    if (!texture) {
+        drawPlaceholder(r);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(texture, item.color.a);
+    SDL_RenderCopy(renderer_, texture, nullptr, &r);
+}
+
+void Painter::drawPlaceholder(const SDL_Rect& r) {
+    SDL_SetRenderDrawColor(renderer_, kPlaceholderFill.r, kPlaceholderFill.g, kPlaceholderFill.b,
+                           kPlaceholderFill.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawColor(renderer_, kPlaceholderLine.r, kPlaceholderLine.g, kPlaceholderLine.b,
+                           kPlaceholderLine.a);
+    SDL_RenderDrawRect(renderer_, &r);
+    SDL_RenderDrawLine(renderer_, r.x, r.y, r.x + r.w - 1, r.y + r.h - 1);
+    SDL_RenderDrawLine(renderer_, r.x + r.w - 1, r.y, r.x, r.y + r.h - 1);
+}
+
+Painter::Text* Painter::text(const DrawItem& item, int pixelSize) {
+    Text& t = texts_[item.textKey];
+    t.lastUsed = frame_;
+    if (t.texture && t.pixelSize == pixelSize && t.text == item.text) return &t;
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+    t.text.assign(item.text);
+    t.pixelSize = pixelSize;
+    if (fontPixelSize_ != pixelSize) {
+        TTF_SetFontSize(font_, pixelSize);
+        fontPixelSize_ = pixelSize;
+    }
+    // White, so that the label's colour (and dimming) is a modulation, not a new render.
+    // Wrapping at 0 breaks lines at '\n' only.
+    TTF_SetFontWrappedAlign(font_, item.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : item.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font_, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!surface) return &t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    t.w = surface->w;
+    t.h = surface->h;
+    SDL_FreeSurface(surface);
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return &t;
+}
+
+void Painter::drawText(const DrawItem& item) {
+    if (!font_ || item.color.a == 0) return;
+    const float scale = box_.scale();
+    Text* t = text(item, ToPixels(item.fontSize, scale));
+    if (!t || !t->texture) return;
+
+    const PixelRect box = box_.CanvasToOutput(item.rect);
+    float w = float(t->w), h = float(t->h);
+    if (box.w > 0.0f && w > box.w) {  // too long for its box: shrink rather than spill over
+        h *= box.w / w;
+        w = box.w;
+    }
+    float x = box.x + (box.w - w) * 0.5f;
+    if (item.align == TextAlign::Left) x = box.x;
+    else if (item.align == TextAlign::Right) x = box.x + box.w - w;
+    const float y = box.y + (box.h - h) * 0.5f;
+    const SDL_Rect r{int(std::lround(x)), int(std::lround(y)), int(std::lround(w)),
+                     int(std::lround(h))};
+    SDL_SetTextureColorMod(t->texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(t->texture, item.color.a);
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
+}
+
+}  // namespace pw

@@ -1,0 +1,341 @@
+#include "platform/sdl/SdlGame.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/Widgets.h"
+#include "platform/sdl/PauseKey.h"
+
+namespace pw {
+
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, without pulling in GL headers
+
+// Whether the only OpenGL here can be a software one (Mesa's llvmpipe): then SDL's own
+// software renderer draws the same for a fraction of the memory and CPU. Decided without
+// creating a GL context, which alone costs what we would save.
+bool OnlySoftwareGl() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::string_view(forced) != "0") return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return false;
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
+}
+
+// A GL renderer that turned out to run on a software rasteriser anyway.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    const std::string_view name = info.name;
+    if (!name.starts_with("opengl")) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    const auto* text = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!text) return false;
+    const std::string_view gl = text;
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (gl.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+SdlGame::SdlGame(const SdlOptions& options)
+    : options_(options), ad_(options.adOutcome, options.adAnswer) {}
+
+std::unique_ptr<SdlGame> SdlGame::Open(const SdlOptions& options, std::string* error) {
+    std::unique_ptr<SdlGame> game(new SdlGame(options));
+    if (!game->open(error)) return nullptr;
+    return game;
+}
+
+bool SdlGame::open(std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("partywalk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options_.windowWidth, 1),
+                               std::max(options_.windowHeight, 1), flags);
+    if (!window_) {
+        *error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    createRenderer();
+    if (!renderer_) {
+        *error = SDL_GetError();
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        *error = TTF_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir);
+    painter_->LoadFont(options_.fontPath);
+    audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
+    if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
+    perfFrequency_ = SDL_GetPerformanceFrequency();
+    updateLetterbox();
+    return true;
+}
+
+void SdlGame::createRenderer() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    } else if (!OnlySoftwareGl()) {
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && IsSoftwareGl(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) return;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (options_.verbose)
+            std::fprintf(stderr, "renderer %s%s\n", info.name, vsync_ ? " with vsync" : "");
+    }
+}
+
+SdlGame::~SdlGame() {
+    audio_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlGame::Attach(Engine& engine) {
+    engine_ = &engine;
+    engine.SetAudioOutput(audio_.get());
+    engine.onLoadFailed = [this](const std::vector<LoadError>& errors) {
+        for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
+        failed_ = true;
+    };
+}
+
+void SdlGame::ShowRewardAd(const std::string& award) {
+    pressed_ = {};
+    ad_.Show(award, now());
+}
+
+double SdlGame::now() const {
+    return double(SDL_GetPerformanceCounter()) / double(perfFrequency_);
+}
+
+void SdlGame::updateLetterbox() {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
+        ow = ww;
+        oh = wh;
+    }
+    const Letterbox box(ww, wh, ow, oh);
+    if (!(box == box_)) {
+        box_ = box;
+        shownFingerprint_.reset();
+    }
+}
+
+// [SECTION] Input
+
+void SdlGame::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: suspend(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: suspend(false); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            painter_->Forget();
+            shownFingerprint_.reset();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: suspend(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: suspend(false); break;
+                default: break;
+            }
+            shownFingerprint_.reset();  // exposed, resized, restored: draw again
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) pointerDown({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) pointerUp({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                escape();
+            break;
+        default: break;
+    }
+}
+
+void SdlGame::suspend(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    audio_->Suspend(suspended);
+    shownFingerprint_.reset();
+}
+
+void SdlGame::pointerDown(Vec2 windowPoint) {
+    pressed_ = {};
+    if (ad_.shown() || confirm_.shown() || !engine_) return;
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint)))
+        pressed_ = b->gameObject().weak();
+}
+
+void SdlGame::pointerUp(Vec2 windowPoint) {
+    const Vec2 p = box_.WindowToCanvas(windowPoint);
+    GameObject* held = pressed_.get();
+    pressed_ = {};
+    if (ad_.shown()) {
+        ad_.Tap(p);
+        return;
+    }
+    if (confirm_.shown()) {
+        if (confirm_.Tap(p) == QuitConfirm::Tapped::Quit) quit_ = true;
+        return;
+    }
+    if (!engine_ || !held) return;
+    // A click is a press and a release on the same button.
+    Button* b = HitTest(engine_->roots(), p);
+    if (b && &b->gameObject() == held) {
+        b->Click();
+        applyPendingLoad();
+    }
+}
+
+void SdlGame::escape() {
+    pressed_ = {};
+    if (ad_.shown()) {
+        ad_.Close();
+        return;
+    }
+    if (confirm_.shown()) {
+        quit_ = true;
+        return;
+    }
+    if (!engine_) return;
+    if (PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel) confirm_.Show();
+    applyPendingLoad();
+}
+
+void SdlGame::applyPendingLoad() {
+    if (!engine_->hasPendingLoad()) return;
+    std::vector<LoadError> errors;
+    if (engine_->ApplyPendingLoad(&errors)) return;
+    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
+    failed_ = true;
+}
+
+// [SECTION] Frames
+
+void SdlGame::buildFrame() {
+    BuildDrawList(engine_->roots(), pressed_.get(), list_);
+    ad_.AppendItems(list_.items);
+    confirm_.AppendItems(list_.items);
+}
+
+bool SdlGame::saveScreenshot() {
+    screenshotTaken_ = true;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, options_.screenshot.c_str()) == 0;
+    if (!ok)
+        std::fprintf(stderr, "partywalk: cannot write the screenshot %s: %s\n",
+                     options_.screenshot.c_str(), SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+int SdlGame::Run() {
+    if (!engine_) return 1;
+    const bool counting = options_.exitAfterFrames > 0;
+    bool screenshotFailed = false;
+    double last = now();
+    while (!quit_ && !failed_ && !engine_->quitRequested()) {
+        SDL_Event e;
+        if (suspended_) {
+            if (SDL_WaitEvent(&e)) handle(e);
+            last = now();
+            continue;
+        }
+        while (SDL_PollEvent(&e)) handle(e);
+        if (quit_ || failed_ || suspended_) continue;
+
+        const double frameStart = now();
+        const float dt = std::min(float(frameStart - last), kMaxFrameTime);
+        last = frameStart;
+        engine_->Frame(dt);
+        if (failed_ || engine_->quitRequested()) break;
+        ad_.Update(now());
+
+        updateLetterbox();
+        buildFrame();
+        audio_->Sync(list_.loopingAudio);
+        const std::uint64_t fingerprint = list_.Fingerprint();
+        bool presented = false;
+        if (counting || shownFingerprint_ != fingerprint) {
+            painter_->Begin(box_);
+            painter_->Draw(list_.items);
+            painter_->End();
+            const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
+            if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
+            SDL_RenderPresent(renderer_);
+            shownFingerprint_ = fingerprint;
+            presented = true;
+            ++presented_;
+            if (lastFrame) break;
+        }
+
+        // Vsync paces presented frames; anything else waits out the rest of the period.
+        const double period = presented && vsync_ ? kFramePeriod * 0.5 : kFramePeriod;
+        const double rest = period - (now() - frameStart);
+        if (rest > 0.001) SDL_Delay(Uint32(rest * 1000.0));
+    }
+
+    if (!options_.screenshot.empty() && !screenshotTaken_ && !failed_) {
+        // Ended another way: the scene as it stands is what was last presented.
+        buildFrame();
+        painter_->Begin(box_);
+        painter_->Draw(list_.items);
+        screenshotFailed = !saveScreenshot();
+    }
+    return failed_ || screenshotFailed ? 1 : 0;
+}
+
+}  // namespace pw

@@ -1,0 +1,97 @@
+#pragma once
+// The desktop game: a window showing the engine's scene letterboxed, mouse and touch taps on
+// its buttons, the keyboard's pause and quit keys, sound, the simulated rewarded ad and the
+// frame loop.
+//
+// Frame loop: events, Engine::Frame with the real frame time (clamped to kMaxFrameTime so a
+// stall does not teleport walkers), the draw list, present. Presents follow vsync where the
+// renderer has it and are paced to 60 a second otherwise; a frame whose draw list is unchanged
+// is not drawn again (unless frames are being counted), so a still screen costs next to
+// nothing. Minimised or in the background, the loop sleeps in SDL_WaitEvent.
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Draw.h"
+#include "engine/Engine.h"
+#include "platform/sdl/Audio.h"
+#include "platform/sdl/Overlays.h"
+#include "platform/sdl/Painter.h"
+
+namespace pw {
+
+struct SdlOptions {
+    std::string assetsDir;
+    std::string fontPath = "fonts/partywalk-cjk.otf";  // below the assets folder
+    bool fullscreen = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    long exitAfterFrames = 0;  // 0: until the player quits
+    std::string screenshot;    // PNG of the last presented frame; empty for none
+    bool verbose = false;
+    FakeAd::Outcome adOutcome = FakeAd::Outcome::Reward;
+    FakeAd::Answer adAnswer;  // delivers the ad's message to the game
+};
+
+class SdlGame {
+public:
+    static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    static constexpr double kFramePeriod = 1.0 / 60.0;
+
+    // Opens SDL, the window, the renderer, the font and (if there is a device) audio. Null,
+    // with `error` saying what failed, when no window opens.
+    static std::unique_ptr<SdlGame> Open(const SdlOptions& options, std::string* error);
+    ~SdlGame();
+    SdlGame(const SdlGame&) = delete;
+    SdlGame& operator=(const SdlGame&) = delete;
+
+    // Plays the engine's audio and reports its failed scene loads; call before Run.
+    void Attach(Engine& engine);
+    // The host was asked for a rewarded ad with this award.
+    void ShowRewardAd(const std::string& award);
+    // Until the player quits, the game quits or the frame count is reached; the exit status.
+    int Run();
+
+private:
+    explicit SdlGame(const SdlOptions& options);
+    bool open(std::string* error);
+    void createRenderer();
+    void handle(const SDL_Event& event);
+    void suspend(bool suspended);
+    void pointerDown(Vec2 windowPoint);
+    void pointerUp(Vec2 windowPoint);
+    void escape();
+    void applyPendingLoad();
+    void updateLetterbox();
+    void buildFrame();
+    bool saveScreenshot();
+    double now() const;
+
+    SdlOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<SdlAudio> audio_;
+    Engine* engine_ = nullptr;
+
+    Letterbox box_;
+    DrawList list_;
+    std::optional<std::uint64_t> shownFingerprint_;  // of the frame on screen
+    FakeAd ad_;
+    QuitConfirm confirm_;
+    Weak<GameObject> pressed_;  // the button held down
+    std::uint64_t perfFrequency_ = 1;
+
+    bool suspended_ = false;
+    bool quit_ = false;
+    bool failed_ = false;  // a scene failed to load: exit with an error
+    long presented_ = 0;
+    bool screenshotTaken_ = false;
+};
+
+}  // namespace pw

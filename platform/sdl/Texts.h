@@ -1,0 +1,16 @@
+#pragma once
+// Every text the desktop back end shows itself (the simulated ad, the quit confirm). The font
+// subset must hold their glyphs, digits included.
+
+#include <string_view>
+
+namespace pw {
+
+inline constexpr std::string_view kAdTitleText = "广告";
+inline constexpr std::string_view kAdCountdownSuffix = "秒后获得奖励";  // after the seconds left
+inline constexpr std::string_view kAdCloseText = "关闭";
+inline constexpr std::string_view kQuitQuestionText = "要退出游戏吗？";
+inline constexpr std::string_view kQuitYesText = "退出";
+inline constexpr std::string_view kQuitNoText = "取消";
+
+}  // namespace pw
