@@ -1,0 +1,130 @@
+// The partywalk executable's command line and exit statuses, run as a process.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + "partywalk_" + std::to_string(::getpid()) + "_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+Outcome partywalk(const std::string& args, const std::string& input = "") {
+    static int runs = 0;
+    std::string tag = std::to_string(++runs);
+    std::string in = writeTemp(tag + ".in", input);
+    std::string out = writeTemp(tag + ".out", "");
+    std::string err = writeTemp(tag + ".err", "");
+    std::string command = "'" PW_PARTYWALK_EXE "' " + args + " <'" + in + "' >'" + out +
+                          "' 2>'" + err + "'";
+    int raw = std::system(command.c_str());
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out), readAll(err)};
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return o;
+}
+
+const std::string kPlain = "--assets '" PW_FIXTURES_DIR "/sim/plain'";
+const std::string kBroken = "--assets '" PW_FIXTURES_DIR "/sim/broken'";
+
+TEST(PartywalkSim, ReadsStandardInputWithoutAScript) {
+    auto o = partywalk("sim --trace " + kPlain,
+                       "print scene sceneindex /Title.text /Panel.active /Panel/Ok.x\n"
+                       "show /Panel\nclick /Panel/Ok\nload second\nprint scene /Title.text\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "event load first\nscene first\nsceneindex 0\n/Title.text 第一\n"
+              "/Panel.active false\n/Panel/Ok.x 12.5\nevent load second\nscene second\n"
+              "/Title.text second\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(PartywalkSim, BadLineExitsWithStatus2AndItsNumber) {
+    std::string script = writeTemp("bad.sim", "print scene\n\nbogus 1\nprint scene\n");
+    auto o = partywalk("sim " + kPlain + " '" + script + "'");
+    std::remove(script.c_str());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "scene first\n");
+    EXPECT_EQ(o.err, "partywalk sim: line 3: unknown command \"bogus\"\n");
+}
+
+TEST(PartywalkSim, SceneThatFailsToLoadExitsWithStatus1) {
+    auto o = partywalk("sim " + kBroken, "load bad\nprint scene\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("line 1: scene \"bad\" failed to load"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("scenes/bad.json"), std::string::npos) << o.err;
+}
+
+TEST(PartywalkSim, GameAssetsByDefault) {
+    auto o = partywalk("sim", "print scene sceneindex\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "scene play\nsceneindex 0\n");
+}
+
+TEST(PartywalkCheck, ReportsEveryProblemOfABrokenScene) {
+    auto o = partywalk("check " + kBroken);
+    EXPECT_EQ(o.status, 1);
+    std::istringstream lines(o.out);
+    std::vector<std::string> problems;
+    for (std::string line; std::getline(lines, line);) problems.push_back(line);
+    auto reported = [&](std::initializer_list<const char*> parts) {
+        for (const auto& p : problems) {
+            bool all = true;
+            for (const char* part : parts) all = all && p.find(part) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(reported({"scenes/bad.json: Canvas/Sign", "Signpost"})) << o.out;
+    EXPECT_TRUE(reported({"scenes/bad.json: Canvas/Go", "clickable"})) << o.out;
+    EXPECT_TRUE(reported({"scenes/bad.json: Canvas/Back", "Canvas/Missing"})) << o.out;
+    for (const auto& p : problems) EXPECT_EQ(p.rfind("scenes/bad.json: ", 0), 0u) << p;
+}
+
+TEST(PartywalkCheck, CleanBuildPrintsASummary) {
+    auto o = partywalk("check " + kPlain);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.out, "2 scenes ok\n");
+}
+
+TEST(PartywalkCommandLine, FolderThatIsNotAnAssetSetExitsWithStatus1) {
+    for (const char* command : {"sim", "check"}) {
+        SCOPED_TRACE(command);
+        auto o = partywalk(std::string(command) + " --assets '" PW_FIXTURES_DIR "/sim'");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find("is not an asset folder"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+    }
+}
+
+TEST(PartywalkCommandLine, UsageErrorsExitWithStatus2) {
+    for (const char* args : {"sim --bogus", "check extra", "--window 12", "--ad-result maybe",
+                             "--fullscreen sim", "sim /no/such/script"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(partywalk(args).status, 2);
+    }
+}
+
+}  // namespace
