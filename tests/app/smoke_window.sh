@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Smoke test of the real window under Xvfb: from the menu into the first level, send Swk on
+# its walk and check on screen that the walker moved.
+# Usage: smoke_window.sh PARTYWALK_EXE   (SMOKE_KEEP=DIR keeps the screenshots)
+# Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
+# against a deadline.
+set -euo pipefail
+
+exe=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  [ -n "${SMOKE_KEEP:-}" ] && cp "$work"/*.png "$SMOKE_KEEP"/ 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "smoke: $*" >&2
+  echo "--- game stderr ---" >&2
+  cat "$work/stderr" >&2 || true
+  exit 1
+}
+
+# Polls `$@` every 0.1 s until it succeeds or `deadline` seconds pass.
+wait_for() {
+  local deadline=$1 what=$2; shift 2
+  local end=$((SECONDS + deadline))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+# The window is 1280x720: canvas (x, y) shows at window pixel (640 + x*2/3, 360 - y*2/3).
+to_window() { echo "$((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3))"; }
+
+shot() { DISPLAY=":$display" import -window root "$1" 2>/dev/null; }
+# Pixels differing by more than a trace between two images (or their crops).
+differing() {  # A B [CROP]
+  local a=$1 b=$2
+  if [ $# -gt 2 ]; then
+    convert "$1" -crop "$3" +repage "$work/a.png"
+    convert "$2" -crop "$3" +repage "$work/b.png"
+    a=$work/a.png b=$work/b.png
+  fi
+  compare -metric AE -fuzz 8% "$a" "$b" null: 2>&1 || true
+}
+differs() { [ "$(differing "$@" | cut -d' ' -f1)" -gt "${MIN_PIXELS:-200}" ]; }
+has_line() { grep -q "$1" "$work/stderr"; }
+not_flat() { shot "$1" && [ "$(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:)" = 1 ]; }
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+wait_for 10 "Xvfb" test -s "$work/display"
+display=$(head -n1 "$work/display")
+
+# Leaks inside system libraries (dbus, fontconfig) are not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp:print_suppressions=0"
+DISPLAY=":$display" "$exe" --verbose --window 1280x720 2>"$work/stderr" &
+game_pid=$!
+
+wait_for 20 "the menu scene" has_line "scene play loaded"
+wait_for 20 "the menu on screen" not_flat "$work/menu.png"
+sleep 0.3 && shot "$work/menu.png"  # settle: the first frames may still be loading art
+wid=$(DISPLAY=":$display" xdotool search --name '^partywalk$' | head -n1)
+[ -n "$wid" ] || fail "no window named partywalk"
+
+click() {  # canvas x y
+  read -r x y < <(to_window "$1" "$2")
+  DISPLAY=":$display" xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+# The first level's button (Canvas/Level1 in the menu scene).
+click 0 20
+wait_for 20 "scene youxi loaded" has_line "scene youxi loaded"
+level_on_screen() { shot "$work/level.png" && differs "$work/menu.png" "$work/level.png"; }
+wait_for 20 "the level on screen" level_on_screen
+sleep 0.3 && shot "$work/level.png"
+
+# The Swk slot of the bar (Canvas/Bar/Swk), then give the walker time to walk.
+click -300 -440
+sleep 2
+# The walkers' band (canvas y -330 to -10) right of where a walker stands at the start
+# (x -700, 240 wide): only a walker that moved shows there.
+band="880x213+400+367"
+walked() {
+  shot "$work/walk.png" && differs "$work/menu.png" "$work/walk.png" &&
+    differs "$work/level.png" "$work/walk.png" "$band"
+}
+wait_for 10 "the walker to move" walked
+
+kill -0 "$game_pid" 2>/dev/null || fail "the game exited early"
+echo "smoke: menu, level and walk seen (band pixels changed: $(differing "$work/level.png" "$work/walk.png" "$band"))"
