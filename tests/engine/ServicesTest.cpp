@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/engine/EngineTestKit.h"
+
+namespace pw::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(Log, RecordsOnlyWhileEnabledToEverySink) {
+    Log log;
+    std::vector<std::string> a, b;
+    log.Write("before any sink");
+    log.AddSink([&](std::string_view l) { a.emplace_back(l); });
+    log.AddSink([&](std::string_view l) { b.emplace_back(l); });
+    log.Write("one");
+    log.SetEnabled(false);
+    EXPECT_FALSE(log.enabled());
+    log.Write("while off");
+    log.SetEnabled(true);
+    log.Write("二");
+    EXPECT_THAT(a, ElementsAre("one", "二"));
+    EXPECT_EQ(a, b);
+}
+
+TEST(HostInbox, DeliversAtFrameStartOnlyToRegisteredReceivers) {
+    World w({{"one", R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe" } ] } ] })"}});
+    w.Load("one");
+    w.engine.inbox().Register("AdEmpty", "ReceiveRewardFromAndroid",
+                              [](std::string_view m) { journal.push_back("host: " + std::string(m)); });
+    w.engine.Frame(0.0f);
+    w.Take();
+
+    std::thread host([&] {
+        w.engine.inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "Reward");
+        w.engine.inbox().Post("AdEmpty", "Quit", "x");       // not registered: dropped
+        w.engine.inbox().Post("Nobody", "ReceiveRewardFromAndroid", "y");
+        w.engine.inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "");
+    });
+    host.join();
+    EXPECT_THAT(w.Take(), IsEmpty());  // nothing until the main thread's frame
+    w.engine.Frame(0.0f);
+    EXPECT_THAT(w.Take(), ElementsAre("host: Reward", "host: ", "P.Update"));
+    w.engine.Frame(0.0f);
+    EXPECT_THAT(w.Take(), ElementsAre("P.Update"));
+
+    EXPECT_TRUE(w.engine.inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "now"));
+    EXPECT_FALSE(w.engine.inbox().DeliverNow("AdEmpty", "Other", "now"));
+    w.engine.inbox().Unregister("AdEmpty", "ReceiveRewardFromAndroid");
+    EXPECT_FALSE(w.engine.inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "late"));
+    EXPECT_THAT(w.Take(), ElementsAre("host: now"));
+}
+
+TEST(HostInbox, HandlerMayUnregisterItselfAndPostFollowUps) {
+    HostInbox inbox;
+    std::vector<std::string> got;
+    inbox.Register("R", "op", [&](std::string_view m) {
+        got.emplace_back(m);
+        inbox.Unregister("R", "op");
+        inbox.Post("R", "op", "follow-up");
+    });
+    inbox.Post("R", "op", "first");
+    inbox.Post("R", "op", "second");
+    EXPECT_EQ(inbox.Deliver(), 1);
+    EXPECT_THAT(got, ElementsAre("first"));
+    EXPECT_EQ(inbox.Deliver(), 0);
+}
+
+TEST(HostInbox, PostsFromManyThreadsAllArrive) {
+    HostInbox inbox;
+    int count = 0;
+    inbox.Register("R", "op", [&](std::string_view) { ++count; });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) inbox.Post("R", "op", "m");
+        });
+    int delivered = 0;
+    while (delivered < 2000 && count < 2000) delivered += inbox.Deliver();
+    for (auto& t : threads) t.join();
+    delivered += inbox.Deliver();
+    EXPECT_EQ(delivered, 2000);
+    EXPECT_EQ(count, 2000);
+}
+
+TEST(RecordingHost, RecordsCallsAndServesStaticFields) {
+    RecordingHost host;
+    std::vector<std::string> seen;
+    host.onCall = [&](const RecordingHost::CallRecord& c) { seen.push_back(c.method); };
+    host.Call("showAd");
+    host.Call("rewardAd", "Reward");
+    EXPECT_THAT(host.calls, ElementsAre(RecordingHost::CallRecord{"showAd", std::nullopt},
+                                        RecordingHost::CallRecord{"rewardAd", "Reward"}));
+    EXPECT_THAT(seen, ElementsAre("showAd", "rewardAd"));
+    EXPECT_EQ(host.ReadStaticText("isTestAd"), std::nullopt);
+    host.staticFields["isTestAd"] = "true";
+    EXPECT_EQ(host.ReadStaticText("isTestAd"), "true");
+    EXPECT_EQ(host.staticReads, 2);
+}
+
+TEST(Engine, QuitIsRecordedAndReported) {
+    World w({{"one", R"({ "objects": [] })"}});
+    int quits = 0;
+    w.engine.hooks.onQuit = [&] { ++quits; };
+    EXPECT_FALSE(w.engine.quitRequested());
+    w.engine.Quit();
+    EXPECT_TRUE(w.engine.quitRequested());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(Engine, TearsDownEveryObjectWithCallbacksWhenDestroyed) {
+    {
+        World w({{"one", R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe" } ] } ] })"}});
+        w.Load("one");
+        w.engine.DontDestroyOnLoad(w.At("P"));
+        w.Take();
+    }
+    EXPECT_THAT(journal, ElementsAre("P.OnDisable", "P.OnDestroy"));
+}
+
+}  // namespace
+}  // namespace pw::test

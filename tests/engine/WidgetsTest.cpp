@@ -1,0 +1,186 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/headless/RecordingAudio.h"
+#include "tests/engine/EngineTestKit.h"
+
+namespace pw::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Go pokes Target through a scene binding; Panel holds a second button.
+constexpr const char* kButtons = R"({ "objects": [
+  { "name": "Target", "components": [ { "type": "Probe" } ] },
+  { "name": "Go", "components": [ { "type": "Button", "onClick": [
+      { "target": "Target", "component": "ProbeToo", "op": "Poke" } ] } ] },
+  { "name": "Panel", "children": [ { "name": "Inner", "components": [ { "type": "Button" } ] } ] },
+  { "name": "Sound", "components": [ { "type": "AudioSource", "clip": "sounds/fail.ogg" } ] }
+] })";
+
+constexpr const char* kOther = R"({ "objects": [ { "name": "Target", "components": [ { "type": "Probe", "label": "new" } ] } ] })";
+
+TEST(Button, RunsBindingsThenListenersInOrder) {
+    World w({{"b", kButtons}});
+    w.Load("b");
+    w.Take();
+    Button& go = w.Get<Button>("Go");
+    go.AddListener([] { journal.push_back("listener 1"); });
+    go.AddListener([] { journal.push_back("listener 2"); });
+    EXPECT_EQ(go.listenerCount(), 2u);
+    EXPECT_TRUE(go.Click());
+    EXPECT_THAT(w.Take(), ElementsAre("Target.Poke", "listener 1", "listener 2"));
+}
+
+TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
+    struct Case {
+        const char* what;
+        void (*arrange)(World&);
+    };
+    const Case cases[] = {
+        {"not interactable", [](World& w) { w.Get<Button>("Panel/Inner").interactable = false; }},
+        {"own object hidden", [](World& w) { w.At("Panel/Inner").SetActive(false); }},
+        {"parent hidden", [](World& w) { w.At("Panel").SetActive(false); }},
+        {"object destroyed", [](World& w) { w.engine.Destroy(w.At("Panel/Inner")); }},
+    };
+    for (const Case& c : cases) {
+        World w({{"b", kButtons}});
+        w.Load("b");
+        Button& inner = *w.engine.FindPath("Panel/Inner")->GetComponent<Button>();
+        int runs = 0;
+        inner.AddListener([&] { ++runs; });
+        c.arrange(w);
+        EXPECT_FALSE(inner.Click()) << c.what;
+        EXPECT_EQ(runs, 0) << c.what;
+    }
+}
+
+TEST(Button, BindingsResolveTheirTargetAtClickTime) {
+    World w({{"b", kButtons}, {"other", kOther}});
+    w.Load("b");
+    GameObject& go = w.At("Go");
+    w.engine.DontDestroyOnLoad(go);
+    w.Load("other");
+    w.Take();
+    EXPECT_TRUE(go.GetComponent<Button>()->Click());
+    EXPECT_THAT(w.Take(), ElementsAre("new.Poke"));
+    // With no target left the binding is skipped; the listeners still run.
+    w.engine.Destroy(w.At("Target"));
+    w.engine.FlushDestroyed();
+    w.Take();
+    go.GetComponent<Button>()->AddListener([] { journal.push_back("listener"); });
+    EXPECT_TRUE(go.GetComponent<Button>()->Click());
+    EXPECT_THAT(w.Take(), ElementsAre("listener"));
+}
+
+TEST(Button, ListenersMayAddListenersAndAskForLoadsDuringAClick) {
+    World w({{"b", kButtons}, {"other", kOther}});
+    w.Load("b");
+    w.Take();
+    Button& go = w.Get<Button>("Go");
+    go.AddListener([&] {
+        for (int i = 0; i < 16; ++i) go.AddListener([] { journal.push_back("late"); });
+        EXPECT_TRUE(w.engine.LoadSceneNow("other"));  // deferred: the button is mid-click
+        journal.push_back(w.engine.activeSceneName());
+    });
+    EXPECT_TRUE(go.Click());
+    EXPECT_THAT(w.Take(), ElementsAre("Target.Poke", "b"));
+    EXPECT_TRUE(w.engine.hasPendingLoad());
+    EXPECT_TRUE(w.engine.ApplyPendingLoad());
+    EXPECT_EQ(w.engine.activeSceneName(), "other");
+}
+
+TEST(AudioSource, PlayReachesTheHookAndTheOutputWithItsFrame) {
+    World w({{"b", kButtons}});
+    RecordingAudio audio(w.engine);
+    w.engine.SetAudioOutput(&audio);
+    std::vector<std::string> heard;
+    w.engine.hooks.onAudioPlay = [&](AudioSource& s) { heard.push_back(s.clip); };
+    w.Load("b");
+    AudioSource& sound = w.Get<AudioSource>("Sound");
+    sound.Play();
+    w.engine.Frame(0.02f);
+    w.engine.Frame(0.02f);
+    sound.Play();
+    EXPECT_THAT(heard, ElementsAre("sounds/fail.ogg", "sounds/fail.ogg"));
+    ASSERT_EQ(audio.plays.size(), 2u);
+    EXPECT_EQ(audio.plays[0].source, &sound);
+    EXPECT_EQ(audio.plays[0].frame, 0u);
+    EXPECT_EQ(audio.plays[1].frame, 2u);
+    EXPECT_EQ(audio.plays[1].clip, "sounds/fail.ogg");
+}
+
+TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
+    Registry r;
+    RegisterEngineComponents(r);
+    auto names = [](const TypeInfo* t) {
+        std::vector<std::string> out;
+        for (const auto& f : t->fields) out.emplace_back(f.name);
+        return out;
+    };
+    ASSERT_NE(r.Find("Button"), nullptr);
+    EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick"));
+    EXPECT_THAT(names(r.Find("Text")), ElementsAre("text", "fontSize", "color", "align"));
+    EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop"));
+    EXPECT_EQ(r.Find("Button")->field("onClick")->kind, FieldKind::Bindings);
+    EXPECT_EQ(r.Find("Text")->field("color")->kind, FieldKind::Color);
+    EXPECT_EQ(r.Find("Nope"), nullptr);
+}
+
+TEST(Registry, OneTypeUnderSeveralNames) {
+    World w({{"s", R"({ "objects": [ { "name": "A", "components": [ { "type": "ProbeToo" } ] } ] })"}});
+    const TypeInfo* t = w.registry.Find("Probe");
+    EXPECT_EQ(w.registry.Find("ProbeToo"), t);
+    w.Load("s");
+    Component& c = *w.At("A").GetComponent("Probe");
+    EXPECT_EQ(&c, w.At("A").GetComponent("ProbeToo"));
+    EXPECT_EQ(c.typeName(), "ProbeToo");
+    EXPECT_EQ(&c.type(), t);
+    EXPECT_EQ(w.At("A").GetComponent("Button"), nullptr);
+    // Fields and operations reach the instance through the one registration.
+    t->field("count")->get<int>(c) = 9;
+    EXPECT_EQ(static_cast<Probe&>(c).count, 9);
+    w.Take();
+    t->op("Poke")->invoke(c);
+    EXPECT_THAT(w.Take(), ElementsAre("A.Poke"));
+    EXPECT_EQ(t->op("Nope"), nullptr);
+}
+
+TEST(Objects, FindByPathAndTag) {
+    World w({{"s", R"({ "objects": [
+        { "name": "Canvas", "children": [ { "name": "Bar", "children": [ { "name": "Ts", "tag": "walker" } ] } ] },
+        { "name": "Other", "tag": "walker" } ] })"}});
+    w.Load("s");
+    GameObject& ts = w.At("Canvas/Bar/Ts");
+    EXPECT_EQ(w.engine.FindPath("/Canvas/Bar/Ts"), &ts);
+    EXPECT_EQ(w.At("Canvas").Find("Bar/Ts"), &ts);
+    EXPECT_EQ(ts.path(), "Canvas/Bar/Ts");
+    EXPECT_EQ(w.engine.FindWithTag("walker"), &ts);
+    for (const char* bad : {"", "/", "Canvas/", "Canvas//Ts", "Canvas/Bar/Ts/x", "Bar"})
+        EXPECT_EQ(w.engine.FindPath(bad), nullptr) << bad;
+    EXPECT_EQ(w.engine.FindWithTag(""), nullptr);
+    EXPECT_EQ(w.engine.FindWithTag("none"), nullptr);
+}
+
+TEST(Objects, AddRootByCodeWakesLikeALoad) {
+    World w({{"s", R"({ "objects": [] })"}});
+    w.Load("s");
+    const TypeInfo& probe = *w.registry.Find("Probe");
+    auto root = std::make_unique<GameObject>(w.engine, "Made");
+    auto child = std::make_unique<GameObject>(w.engine, "Kid");
+    child->AddComponent(probe.create(), probe, probe.names[0]);
+    root->AddChild(std::move(child));
+    root->AddComponent(probe.create(), probe, probe.names[0]);
+    GameObject& made = w.engine.AddRoot(std::move(root));
+    EXPECT_THAT(w.Take(), ElementsAre("Made.Awake", "Made.OnEnable", "Kid.Awake", "Kid.OnEnable"));
+    // A component added to a running object wakes at once.
+    made.AddComponent(probe.create(), probe, probe.names[0]);
+    EXPECT_THAT(w.Take(), ElementsAre("Made.Awake", "Made.OnEnable"));
+    w.engine.Frame(0.0f);
+    EXPECT_THAT(w.Take(), ElementsAre("Made.Start", "Made.Start", "Kid.Start", "Made.Update", "Made.Update",
+                                      "Kid.Update"));
+}
+
+}  // namespace
+}  // namespace pw::test
