@@ -32,10 +32,9 @@ constexpr std::string_view kBlanks = " \t\r\v\f";
 
 // Pre-order over the scene and the kept objects, skipping objects marked for destruction.
 // Stops when `visit` returns true.
-bool walk(const GameObject& object, const std::function<bool(GameObject&)>& visit) {
-    auto& self = const_cast<GameObject&>(object);
+bool walk(GameObject& object, const std::function<bool(GameObject&)>& visit) {
     if (object.destroyed()) return false;
-    if (visit(self)) return true;
+    if (visit(object)) return true;
     for (const auto& child : object.children())
         if (walk(*child, visit)) return true;
     return false;
