@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                     return parseWindowSize(text, w, h) ? std::string()
                                                        : "expected WIDTHxHEIGHT, as 1280x720";
                 },
-                "WxH")),
+                "")),
         app.add_option("--exit-after-frames", play.exitAfterFrames,
                        "quit after N presented frames")
             ->type_name("N")
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
             ->type_name("FILE"),
         app.add_flag("--verbose", play.verbose, "engine log and scene loads on stderr"),
         app.add_option("--ad-result", adResult, "how the simulated rewarded ad ends")
+            ->type_name("RESULT")
             ->check(CLI::IsMember({"reward", "fail", "none"})),
         playTestAdOption,
     };
