@@ -1,0 +1,34 @@
+#pragma once
+// Host to game. The host activity calls the static native method
+//   com.partywalk.engine.PlayerActivity.nativeSendMessage(String receiver, String op, String message)
+// from any Java thread. The message is queued in the running engine's HostInbox, which delivers
+// it on the main thread before the next frame's updates and only to registered receivers.
+
+#include <jni.h>
+
+#include <cstddef>
+
+namespace pw {
+
+class HostInbox;
+
+// Receiver and operation names longer than this cannot be registered ones: dropped unread.
+inline constexpr std::size_t kMaxNameUnits = 256;
+// Longer messages are cut to this many UTF-16 units; no message the game acts on comes close.
+inline constexpr std::size_t kMaxMessageUnits = 4096;
+
+// The running engine's inbox, or null while there is none (messages are then dropped). Clear
+// it before the engine goes away.
+void SetHostMessageTarget(HostInbox* inbox);
+
+// Binds nativeSendMessage of a player class with another name to the entry below (the
+// exported symbol serves the default class). False, nothing pending, on failure.
+bool RegisterNativeEntry(JNIEnv* env, const char* playerClass);
+
+// The VM that loaded the library (JNI_OnLoad); null before.
+JavaVM* LoadedJavaVm();
+
+}  // namespace pw
+
+extern "C" JNIEXPORT void JNICALL Java_com_partywalk_engine_PlayerActivity_nativeSendMessage(
+    JNIEnv* env, jclass, jstring receiver, jstring op, jstring message);

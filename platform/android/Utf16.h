@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 <-> UTF-16 for the JNI bridge. Java strings are UTF-16; JNI's own "UTF" functions use
+// modified UTF-8, which differs from the game's UTF-8 for NUL and characters outside the BMP,
+// so the bridge converts itself. Malformed input becomes U+FFFD instead of being passed on.
+
+#include <string>
+#include <string_view>
+
+namespace pw {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace pw
