@@ -310,10 +310,12 @@ void Engine::removeDestroyed() {
         for (GameObject* o : doomed) {
             if (o->destroyFired_) continue;
             o->destroyFired_ = true;
-            const bool wasActive = o->activeInHierarchy();
-            if (wasActive)
-                for (std::size_t i = 0; i < o->components_.size(); ++i)
-                    if (o->components_[i]->awoken_) o->components_[i]->OnDisable();
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (!c.enabled_) continue;
+                c.enabled_ = false;
+                c.OnDisable();
+            }
             for (std::size_t i = 0; i < o->components_.size(); ++i)
                 if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
         }
@@ -350,8 +352,10 @@ GameObject& Engine::AddRoot(std::unique_ptr<GameObject> object) {
     if (object->kept_) {
         roots_.push_back(std::move(object));
     } else {
-        auto firstKept = std::find_if(roots_.begin(), roots_.end(), [](const auto& r) { return r->kept_; });
-        roots_.insert(firstKept, std::move(object));
+        // Kept roots sit at the end and are few: look for the first from the back.
+        auto at = roots_.end();
+        while (at != roots_.begin() && (*(at - 1))->kept_) --at;
+        roots_.insert(at, std::move(object));
     }
     structureChanged();
     BusyScope busy(*this);

@@ -91,7 +91,8 @@ public:
     // [SECTION] Scenes
     // Asks for a load; applied at the end of the frame, or by ApplyPendingLoad between frames.
     void LoadScene(std::string_view name);
-    // Loads now (between frames only). On failure nothing changes and `errors` says why.
+    // Loads now, between frames. Asked for during a frame or a click, it waits as LoadScene
+    // does (returning true). On failure nothing changes and `errors` says why.
     bool LoadSceneNow(std::string_view name, std::vector<LoadError>* errors = nullptr);
     // Applies a load asked for between frames; returns false (errors filled) if it failed.
     bool ApplyPendingLoad(std::vector<LoadError>* errors = nullptr);
@@ -110,7 +111,8 @@ public:
     // First object in hierarchy order whose tag is `tag`.
     GameObject* FindWithTag(std::string_view tag) const;
     // Marks the object and its children; removed at the end of the frame (or at once when
-    // called between frames and FlushDestroyed runs).
+    // called between frames and FlushDestroyed runs; inside a click it waits for the frame).
+    // Marked objects are no longer found by path or tag.
     void Destroy(GameObject& object);
     void FlushDestroyed();
     // Only root objects can be kept; keeps it (and its children) across scene loads.

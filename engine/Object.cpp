@@ -55,7 +55,11 @@ void GameObject::fireEnable() {
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
-        components_[i]->OnEnable();
+        // A callback may have shown this object already (a sibling's OnEnable showing it).
+        Component& c = *components_[i];
+        if (c.enabled_) continue;
+        c.enabled_ = true;
+        c.OnEnable();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
@@ -65,8 +69,12 @@ void GameObject::fireEnable() {
 }
 
 void GameObject::fireDisable() {
-    for (std::size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->awoken_) components_[i]->OnDisable();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.enabled_) continue;
+        c.enabled_ = false;
+        c.OnDisable();
+    }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         GameObject& child = *children_[i];
         if (child.activeSelf_ && !child.destroyed_) child.fireDisable();
@@ -134,7 +142,10 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, const 
         if (!destroyed_ && activeInHierarchy()) {
             ref.awoken_ = true;
             ref.Awake();
-            if (!destroyed_ && activeInHierarchy()) ref.OnEnable();
+            if (!destroyed_ && activeInHierarchy() && !ref.enabled_) {
+                ref.enabled_ = true;
+                ref.OnEnable();
+            }
         }
     }
     return ref;

@@ -82,6 +82,7 @@ private:
     const std::string* typeName_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    bool enabled_ = false;  // OnEnable ran and OnDisable has not since
 };
 
 class GameObject {

@@ -92,6 +92,36 @@ TEST(Lifecycle, ShowingBelowAHiddenParentWaitsForTheParent) {
     EXPECT_THAT(w.Take(), ElementsAre("A2.Awake", "A2.OnEnable", "A2a.Awake", "A2a.OnEnable"));
 }
 
+constexpr const char* kXY = R"({ "objects": [ { "name": "X", "components": [ { "type": "Probe" } ] },
+    { "name": "Y", "active": false, "components": [ { "type": "Probe" } ] } ] })";
+
+TEST(Lifecycle, ObjectShownByAnEarlierObjectDuringLoadIsEnabledOnce) {
+    World w({{"s", kXY}});
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if (p.who() == "X" && cb == "OnEnable") w.At("Y").SetActive(true);
+    };
+    w.Load("s");
+    EXPECT_THAT(w.Take(), ElementsAre("X.Awake", "X.OnEnable", "Y.Awake", "Y.OnEnable"));
+}
+
+TEST(Lifecycle, ObjectHiddenInItsOwnAwakeIsNeverDisabledBeforeItWasEnabled) {
+    World w({{"s", kXY}});
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if (p.who() == "X" && cb == "Awake") p.gameObject().SetActive(false);
+    };
+    w.Load("s");
+    EXPECT_THAT(w.Take(), ElementsAre("X.Awake"));
+    Probe::react = nullptr;
+    w.At("X").SetActive(true);
+    EXPECT_THAT(w.Take(), ElementsAre("X.OnEnable"));
+    // Hidden after being marked: teardown still disables what was enabled.
+    w.engine.Destroy(w.At("X"));
+    GameObject* x = w.engine.roots()[0].get();
+    x->SetActive(false);
+    w.engine.FlushDestroyed();
+    EXPECT_THAT(w.Take(), ElementsAre("X.OnDisable", "X.OnDestroy"));
+}
+
 TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     World w({{"tree", kTree}});
     w.Load("tree");
