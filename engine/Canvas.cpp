@@ -8,9 +8,12 @@ Letterbox::Letterbox(int windowWidth, int windowHeight, int outputWidth, int out
     : outputW_(std::max(outputWidth, 1)), outputH_(std::max(outputHeight, 1)) {
     densityX_ = float(outputW_) / float(std::max(windowWidth, 1));
     densityY_ = float(outputH_) / float(std::max(windowHeight, 1));
-    scale_ = std::min(float(outputW_) / kCanvasWidth, float(outputH_) / kCanvasHeight);
-    view_.w = kCanvasWidth * scale_;
-    view_.h = kCanvasHeight * scale_;
+    const float byWidth = float(outputW_) / kCanvasWidth;
+    const float byHeight = float(outputH_) / kCanvasHeight;
+    scale_ = std::min(byWidth, byHeight);
+    // The side that limits the fit is covered exactly, without a rounding seam.
+    view_.w = byWidth <= byHeight ? float(outputW_) : kCanvasWidth * scale_;
+    view_.h = byWidth <= byHeight ? kCanvasHeight * scale_ : float(outputH_);
     view_.x = (float(outputW_) - view_.w) * 0.5f;
     view_.y = (float(outputH_) - view_.h) * 0.5f;
 }

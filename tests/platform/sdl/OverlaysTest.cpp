@@ -1,0 +1,108 @@
+#include "platform/sdl/Overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pw {
+namespace {
+
+constexpr Vec2 kCloseButton{805.0f, 474.0f};  // inside the ad's close button
+
+struct AdRun {
+    explicit AdRun(FakeAd::Outcome outcome)
+        : ad(outcome, [this](const std::string& m) { answers.push_back(m); }) {}
+    std::vector<std::string> answers;
+    FakeAd ad;
+};
+
+TEST(FakeAd, CountsDownInRealSecondsThenPaysTheAward) {
+    AdRun run(FakeAd::Outcome::Reward);
+    run.ad.Show("Reward", 100.0);
+    EXPECT_TRUE(run.ad.shown());
+    EXPECT_EQ(run.ad.countdownText(), "3秒后获得奖励");
+    for (auto [t, text] : {std::pair{100.9, "3秒后获得奖励"}, std::pair{101.2, "2秒后获得奖励"},
+                           std::pair{102.99, "1秒后获得奖励"}}) {
+        run.ad.Update(t);
+        EXPECT_EQ(run.ad.countdownText(), text) << t;
+    }
+    EXPECT_TRUE(run.answers.empty());
+    run.ad.Update(103.0);
+    EXPECT_FALSE(run.ad.shown());
+    EXPECT_EQ(run.answers, std::vector<std::string>{"Reward"});
+    run.ad.Update(104.0);  // answered once only
+    EXPECT_EQ(run.answers.size(), 1u);
+}
+
+TEST(FakeAd, ClosedEarlyItFails) {
+    AdRun run(FakeAd::Outcome::Reward);
+    run.ad.Show("Reward", 0.0);
+    run.ad.Update(1.0);
+    EXPECT_FALSE(run.ad.Tap({0.0f, 0.0f}));  // a tap beside the close button
+    EXPECT_TRUE(run.ad.shown());
+    EXPECT_TRUE(run.ad.Tap(kCloseButton));
+    EXPECT_FALSE(run.ad.shown());
+    EXPECT_EQ(run.answers, std::vector<std::string>{"Rewardfail"});
+    run.ad.Update(5.0);
+    EXPECT_EQ(run.answers.size(), 1u);
+}
+
+TEST(FakeAd, OutcomesChosenForTests) {
+    AdRun fail(FakeAd::Outcome::Fail);
+    fail.ad.Show("Reward", 0.0);
+    fail.ad.Update(3.5);
+    EXPECT_EQ(fail.answers, std::vector<std::string>{"Rewardfail"});
+
+    // None: the ad goes away but the host never answers, early or late.
+    AdRun none(FakeAd::Outcome::None);
+    none.ad.Show("Reward", 0.0);
+    none.ad.Update(3.5);
+    EXPECT_FALSE(none.ad.shown());
+    none.ad.Show("Reward", 10.0);
+    none.ad.Close();
+    EXPECT_FALSE(none.ad.shown());
+    EXPECT_TRUE(none.answers.empty());
+}
+
+TEST(FakeAd, ASecondRequestWhileShownDoesNotRestartIt) {
+    AdRun run(FakeAd::Outcome::Reward);
+    run.ad.Show("Reward", 0.0);
+    run.ad.Show("Reward", 2.5);
+    run.ad.Update(3.0);
+    EXPECT_EQ(run.answers, std::vector<std::string>{"Reward"});
+}
+
+TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
+    AdRun run(FakeAd::Outcome::Reward);
+    std::vector<DrawItem> items;
+    run.ad.AppendItems(items);
+    EXPECT_TRUE(items.empty());
+    run.ad.Show("Reward", 0.0);
+    run.ad.AppendItems(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().sprite, "ui/ad.svg");
+    EXPECT_EQ(items.front().rect, (CanvasRect{-960.0f, -540.0f, 1920.0f, 1080.0f}));
+    std::vector<std::string_view> texts;
+    for (const DrawItem& i : items)
+        if (i.kind == DrawKind::Text) texts.push_back(i.text);
+    EXPECT_EQ(texts, (std::vector<std::string_view>{"广告", "3秒后获得奖励", "关闭"}));
+}
+
+TEST(QuitConfirm, TapsQuitCancelOrMiss) {
+    QuitConfirm confirm;
+    EXPECT_EQ(confirm.Tap({-180.0f, -110.0f}), QuitConfirm::Tapped::Nothing);  // not shown
+    confirm.Show();
+    EXPECT_EQ(confirm.Tap({0.0f, 100.0f}), QuitConfirm::Tapped::Nothing);  // on the panel
+    EXPECT_TRUE(confirm.shown());
+    EXPECT_EQ(confirm.Tap({-180.0f, -110.0f}), QuitConfirm::Tapped::Quit);  // "退出"
+    EXPECT_EQ(confirm.Tap({180.0f, -110.0f}), QuitConfirm::Tapped::Cancel);  // "取消"
+    EXPECT_FALSE(confirm.shown());
+    confirm.Show();
+    EXPECT_EQ(confirm.Tap({800.0f, 400.0f}), QuitConfirm::Tapped::Cancel);  // beside the panel
+    EXPECT_FALSE(confirm.shown());
+}
+
+}  // namespace
+}  // namespace pw
