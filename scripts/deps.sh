@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Usage: scripts/deps.sh build|test|bench|fuzz
+# Installs the Debian packages that are missing. Usage: scripts/deps.sh build|test|bench|fuzz|assets
 # Uses sudo when not root. Installs nothing when everything is already there.
 set -euo pipefail
 
@@ -7,6 +7,8 @@ build=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-tt
        libsdl2-mixer-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev)
 test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-dev)
 bench=(libbenchmark-dev xvfb time valgrind)
+# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh).
+assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base)
 
 want=("${build[@]}")
 for kind in "$@"; do
@@ -15,7 +17,8 @@ for kind in "$@"; do
     test) want+=("${test[@]}") ;;
     bench) want+=("${bench[@]}") ;;
     fuzz) want+=(clang-14 libclang-rt-14-dev) ;;
-    *) echo "deps.sh: unknown kind '$kind' (build, test, bench or fuzz)" >&2; exit 2 ;;
+    assets) want+=("${assets[@]}") ;;
+    *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz or assets)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,7 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes every SVG below assets/art/ from the shared pieces in this file.
 
 Usage: scripts/make_art.py [ASSETS_DIR]   (default: the assets folder beside scripts/)
+Needs: Debian's python3 with python3-fonttools and fonts-noto-cjk (the title's letters).
 
 The game rasterises SVG with SDL2_image, whose rasteriser (nanosvg) reads only plain shapes,
 paths, transforms and linear/radial gradients: no filters, masks, clip paths, text, CSS or
