@@ -20,6 +20,7 @@
 #include "ads/AdEmpty.h"
 #include "engine/Engine.h"
 #include "level/Tables.h"
+#include "shell/PLAY.h"  // kMenuSceneName
 
 namespace pw {
 
@@ -345,7 +346,7 @@ void Buttonevents::ButtonSound() {
     Sound = on;
 }
 
-void Buttonevents::BackToMain() { engine().LoadScene(kMenuScene); }
+void Buttonevents::BackToMain() { engine().LoadScene(kMenuSceneName); }
 
 // [SECTION] Time-extension reward
 

@@ -31,7 +31,6 @@ inline constexpr float kResumeAbove = -694.0f;      // resume restarts a walker 
 inline constexpr float kCountdownStart = 40.0f;     // seconds
 inline constexpr float kRewardSeconds = 30.0f;
 inline constexpr int kStackingMax = 5;              // counter range 0..5 gates some steps
-inline constexpr char kMenuScene[] = "play";
 
 using ObjectField = GameObject* Buttonevents::*;
 using Operation = void (Buttonevents::*)();
