@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>  // getpid
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +24,8 @@ std::string readAll(const std::string& path) {
 }
 
 std::string writeTemp(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + "partywalk_" + std::to_string(::getpid()) + "_" + name;
+    std::string path =
+        ::testing::TempDir() + "partywalk_" + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -193,7 +193,8 @@ TEST_F(SimTest, ScriptWithEveryCommandPrintsTheContractFormats) {
         "print AdEmpty.lastMessage AdEmpty.messages\n"
         "host\n"
         "print AdEmpty.messages\n"
-        "print RewardDialog.active RewardDialog/Text_Dialog.text LoopDialog/Button_No.interactable\n"
+        "print RewardDialog.active RewardDialog/Text_Dialog.text\n"
+        "print LoopDialog/Button_No.interactable\n"
         "show RewardDialog\n"
         "print RewardDialog.active\n"
         "print Buttonevents1.platform volume\n"
@@ -349,7 +350,8 @@ TEST_F(SimTest, ReferenceToADestroyedObjectIsRefused) {
     EXPECT_EQ(run("call PLAY.Go\ncall DropSwk\nframe\nprint imageSwk\n"), SimStatus::Ok);
     EXPECT_EQ(out.str(), "imageSwk destroyed\n");
     EXPECT_EQ(run("print imageSwk.x\n"), SimStatus::ScriptError);
-    EXPECT_NE(err.str().find("line 5: print imageSwk.x: Buttonevents1.imageSwk does not point at a live object"),
+    EXPECT_NE(err.str().find("line 5: print imageSwk.x: Buttonevents1.imageSwk does not point at "
+                             "a live object"),
               std::string::npos)
         << err.str();
 }
