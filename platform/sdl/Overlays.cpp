@@ -9,11 +9,11 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kAdBackdrop = "ui/ad.svg";
-constexpr std::string_view kButtonArt = "ui/button.svg";
-constexpr std::string_view kPanelArt = "ui/panel.svg";
+constexpr std::string_view kAdBackdrop = "art/ui/ad.svg";
+constexpr std::string_view kButtonArt = "art/ui/button.svg";
+constexpr std::string_view kPanelArt = "art/ui/panel.svg";
 constexpr Color kWhite{255, 255, 255, 255};
-constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the wide button
+constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the panel paper
 constexpr Color kPill{0, 0, 0, 140};
 constexpr Color kShade{0, 0, 0, 150};
 constexpr CanvasRect kWholeCanvas{-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth,
@@ -44,7 +44,7 @@ DrawItem Caption(CanvasRect rect, const std::string& text, float fontSize, Color
 
 void OverlayButton::AppendItems(std::vector<DrawItem>& items, float fontSize) const {
     items.push_back(Picture(rect, kButtonArt));
-    items.push_back(Caption(rect, caption, fontSize, kCaption));
+    items.push_back(Caption(rect, caption, fontSize, kWhite));
 }
 
 // [SECTION] FakeAd
@@ -53,7 +53,7 @@ FakeAd::FakeAd(Outcome outcome, Answer answer)
     : outcome_(outcome),
       answer_(std::move(answer)),
       title_(kAdTitleText),
-      close_{{690.0f, 436.0f, 230.0f, 76.0f}, std::string(kAdCloseText)} {}
+      close_{{660.0f, 436.0f, 266.0f, 76.0f}, std::string(kAdCloseText)} {}
 
 void FakeAd::Show(std::string award, double now) {
     if (shown_) return;
@@ -104,9 +104,9 @@ void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
 
 QuitConfirm::QuitConfirm()
     : question_(kQuitQuestionText),
-      panel_{-380.0f, -210.0f, 760.0f, 420.0f},
-      yes_{{-330.0f, -160.0f, 300.0f, 100.0f}, std::string(kQuitYesText)},
-      no_{{30.0f, -160.0f, 300.0f, 100.0f}, std::string(kQuitNoText)} {}
+      panel_{-360.0f, -240.0f, 720.0f, 480.0f},  // the panel art's own 3:2
+      yes_{{-320.0f, -160.0f, 300.0f, 86.0f}, std::string(kQuitYesText)},
+      no_{{20.0f, -160.0f, 300.0f, 86.0f}, std::string(kQuitNoText)} {}
 
 QuitConfirm::Tapped QuitConfirm::Tap(Vec2 point) {
     if (!shown_) return Tapped::Nothing;
@@ -122,7 +122,7 @@ void QuitConfirm::AppendItems(std::vector<DrawItem>& items) const {
     if (!shown_) return;
     items.push_back(Picture(kWholeCanvas, {}, kShade));
     items.push_back(Picture(panel_, kPanelArt));
-    items.push_back(Caption({panel_.left, 20.0f, panel_.width, 140.0f}, question_, 56.0f, kCaption));
+    items.push_back(Caption({panel_.left, 0.0f, panel_.width, 140.0f}, question_, 56.0f, kCaption));
     yes_.AppendItems(items, 44.0f);
     no_.AppendItems(items, 44.0f);
 }

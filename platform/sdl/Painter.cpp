@@ -14,6 +14,8 @@ namespace {
 constexpr SDL_Color kBars{12, 10, 20, 255};          // around the letterboxed canvas
 constexpr SDL_Color kPlaceholderFill{236, 118, 170, 200};
 constexpr SDL_Color kPlaceholderLine{90, 20, 60, 255};
+constexpr SDL_Color kTextShadow{60, 30, 10, 90};
+constexpr float kLightText = 160.0f;  // luminance above which text is light
 
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -228,8 +230,17 @@ void Painter::drawText(const DrawItem& item) {
     const float y = box.y + (box.h - h) * 0.5f;
     const SDL_Rect r{int(std::lround(x)), int(std::lround(y)), int(std::lround(w)),
                      int(std::lround(h))};
-    SDL_SetTextureColorMod(t->texture, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(t->texture, item.color.a);
+    const Color c = item.color;
+    if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b > kLightText) {
+        // Light text gets a soft drop shadow so it reads on bright art.
+        SDL_Rect shadow = r;
+        shadow.y += std::max(1, t->pixelSize / 18);
+        SDL_SetTextureColorMod(t->texture, kTextShadow.r, kTextShadow.g, kTextShadow.b);
+        SDL_SetTextureAlphaMod(t->texture, Uint8(c.a * kTextShadow.a / 255));
+        SDL_RenderCopy(renderer_, t->texture, nullptr, &shadow);
+    }
+    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t->texture, c.a);
     SDL_RenderCopy(renderer_, t->texture, nullptr, &r);
 }
 

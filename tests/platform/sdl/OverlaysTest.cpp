@@ -9,7 +9,7 @@
 namespace pw {
 namespace {
 
-constexpr Vec2 kCloseButton{805.0f, 474.0f};  // inside the ad's close button
+constexpr Vec2 kCloseButton{793.0f, 474.0f};  // inside the ad's close button
 
 struct AdRun {
     explicit AdRun(FakeAd::Outcome outcome)
@@ -82,7 +82,7 @@ TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
     run.ad.Show("Reward", 0.0);
     run.ad.AppendItems(items);
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items.front().sprite, "ui/ad.svg");
+    EXPECT_EQ(items.front().sprite, "art/ui/ad.svg");
     EXPECT_EQ(items.front().rect, (CanvasRect{-960.0f, -540.0f, 1920.0f, 1080.0f}));
     std::vector<std::string_view> texts;
     for (const DrawItem& i : items)
@@ -92,12 +92,12 @@ TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
 
 TEST(QuitConfirm, TapsQuitCancelOrMiss) {
     QuitConfirm confirm;
-    EXPECT_EQ(confirm.Tap({-180.0f, -110.0f}), QuitConfirm::Tapped::Nothing);  // not shown
+    EXPECT_EQ(confirm.Tap({-170.0f, -117.0f}), QuitConfirm::Tapped::Nothing);  // not shown
     confirm.Show();
     EXPECT_EQ(confirm.Tap({0.0f, 100.0f}), QuitConfirm::Tapped::Nothing);  // on the panel
     EXPECT_TRUE(confirm.shown());
-    EXPECT_EQ(confirm.Tap({-180.0f, -110.0f}), QuitConfirm::Tapped::Quit);  // "退出"
-    EXPECT_EQ(confirm.Tap({180.0f, -110.0f}), QuitConfirm::Tapped::Cancel);  // "取消"
+    EXPECT_EQ(confirm.Tap({-170.0f, -117.0f}), QuitConfirm::Tapped::Quit);  // "退出"
+    EXPECT_EQ(confirm.Tap({170.0f, -117.0f}), QuitConfirm::Tapped::Cancel);  // "取消"
     EXPECT_FALSE(confirm.shown());
     confirm.Show();
     EXPECT_EQ(confirm.Tap({800.0f, 400.0f}), QuitConfirm::Tapped::Cancel);  // beside the panel
