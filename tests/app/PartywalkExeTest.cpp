@@ -78,10 +78,18 @@ TEST(PartywalkSim, SceneThatFailsToLoadExitsWithStatus1) {
     EXPECT_NE(o.err.find("scenes/bad.json"), std::string::npos) << o.err;
 }
 
-TEST(PartywalkSim, GameAssetsByDefault) {
-    auto o = partywalk("sim", "print scene sceneindex\n");
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "scene play\nsceneindex 0\n");
+// --is-test-ad reaches the ad manager through the simulated host's static field.
+TEST(PartywalkSim, GameAssetsByDefaultAndTheTestAdFlag) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "false"}, {"--is-test-ad true", "true"}};
+    for (const auto& [option, flag] : cases) {
+        SCOPED_TRACE(option);
+        auto o = partywalk(std::string("sim ") + option,
+                           "print scene sceneindex AdEmpty.isCallTestAD\n");
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, std::string("scene play\nsceneindex 0\nAdEmpty.isCallTestAD ") + flag +
+                             "\n");
+    }
 }
 
 TEST(PartywalkCheck, ReportsEveryProblemOfABrokenScene) {
