@@ -626,7 +626,7 @@ def ui_menu_bg():
     d = Doc(W, H)
     rng = random.Random(7)
     body = day_back(d, rng, [(260, 800, 420, True), (960, 1100, 360, True), (1660, 900, 460, False)],
-                    [(120, 1.0), (700, 0.7), (1250, 0.7), (1820, 0.9)], pagoda(1660, 160, 0.7), sx=960)
+                    [(120, 1.0), (700, 0.7), (1250, 0.7), (1820, 0.9)], pagoda(1660, 160, 0.5, tiers=3), sun_at=(1760, 130))
     body += grass(rng, 30, 900, 1070, "#6aa84a")
     # the party on the road, leaving the middle to the title and the buttons
     for key, x in (("ts", 130), ("swk", 330), ("zbj", 540), ("ce", 1380), ("yj", 1600), ("xtq", 1800)):
@@ -644,6 +644,8 @@ def write_ui(root):
         write(root, f"art/ui/{name}.svg", glyph(make()))
 
 # [SECTION] Scene pieces -----------------------------------------------------------------------
+# In a level the top edge carries the stage markers (left), the countdown (middle) and the
+# pause button (right): the sun and the moon stay clear of them.
 # Scene pictures are 1920x1080 with y down; the game's canvas has its origin at the centre and y
 # up, so a canvas point (x, y) is drawn at (x + 960, 540 - y). Walkers stand on canvas y -170
 # (picture y 710) and the party bar covers canvas y -540 to -340 (picture y 880 to 1080): that
@@ -975,9 +977,11 @@ SPOTS = {  # canvas centre of the companion, by level and stage
 THEMES = {1: "day", 2: "dusk", 3: "night"}
 
 
-def day_back(doc, rng, peaks, trees, extra="", sx=None):
-    sun_x = max((260, 1000, 1700), key=lambda x: abs(x - sx)) if sx is not None else rng.choice((1500, 1700, 260))
-    out = sky(doc, "day") + sun(sun_x, 120, 60)
+def day_back(doc, rng, peaks, trees, extra="", sx=None, sun_at=None):
+    # The sun keeps to the gaps between the level's stage markers, countdown and pause button
+    # along the top edge, on the side away from the hiding place.
+    sun_at = sun_at or (max((560, 1380), key=lambda x: abs(x - sx)), 200)
+    out = sky(doc, "day") + sun(sun_at[0], sun_at[1], 60)
     for x, y, sc_ in ((rng.uniform(100, 500), 160, 1.0), (rng.uniform(800, 1200), 110, 0.8), (rng.uniform(1300, 1800), 200, 0.9)):
         out += cloud(x, y, sc_)
     for x, w, h, far in peaks:
@@ -1059,7 +1063,7 @@ def level2(doc, n, rng, sx, sy):
     return dict(back=back, hide=reeds(sx, base, 1.4), front=reeds(sx - 60, base + 30, 0.45) + reeds(sx + 70, base + 30, 0.4))
 
 
-def night_back(doc, rng, wall_top, extra="", moon_at=(1650, 150), moon_r=70, behind=()):
+def night_back(doc, rng, wall_top, extra="", moon_at=(1380, 190), moon_r=70, behind=()):
     out = sky(doc, "night") + stars(rng, 70) + moon(moon_at[0], moon_at[1], moon_r)
     for x, sc_ in behind:  # tree crowns over the wall
         out += round_tree(x, wall_top + 120, sc_, leaf="#2e6a4a")
@@ -1079,7 +1083,7 @@ def level3(doc, n, rng, sx, sy):
         back = night_back(doc, rng, 360, behind=((300, 1.3), (1750, 1.1)), extra=pavilion(1400, 600, 1.0) + round_tree(1000, 600, 1.0, leaf="#2e6a4a"))
         return dict(back=back, hide=taihu_rock(sx, sy, 0.9), front=ellipse(sx, sy + 130, 150, 26, fill="#3e5e4e", stroke=INK, sw=3))
     if n == 2:  # in the moon gate
-        back = night_back(doc, rng, 140, moon_at=(300, 58), moon_r=40, extra=round_tree(600, 600, 1.2, leaf="#2e6a4a"))
+        back = night_back(doc, rng, 140, moon_at=(1360, 64), moon_r=40, extra=round_tree(600, 600, 1.2, leaf="#2e6a4a"))
         return dict(back=back, hide=moon_gate(sx, sy + 20, 150), hide_open=moon_gate(sx, sy + 20, 150))
     if n == 3:  # a cloud across the moon
         back = night_back(doc, rng, 380, moon_at=(sx + 120, sy - 80), extra=tower(1300, 600, 0.9) + peony(700, 500, 0.7))
@@ -1090,7 +1094,7 @@ def level3(doc, n, rng, sx, sy):
         return dict(back=back, hide=peony(sx, sy, 1.0), front=bush_front(sx, sy, 1.0, leaf="#3f7a4a"))
     # at the tower window
     base = sy + 300 * 1.07
-    back = night_back(doc, rng, 380, moon_at=(1500, 130), behind=((1250, 1.0), (600, 1.2)), extra=taihu_rock(300, 470, 0.8) + peony(1600, 500, 0.8))
+    back = night_back(doc, rng, 380, moon_at=(1380, 170), behind=((1250, 1.0), (600, 1.2)), extra=taihu_rock(300, 470, 0.8) + peony(1600, 500, 0.8))
     sill = rect(sx - 100, sy + 80, 200, 26, fill="#8a3a2a", stroke=INK, sw=3, rx=6)
     return dict(back=back, hide=tower(sx, base, 1.07), hide_open=tower(sx, base, 1.07, window_open=True), front=sill)
 
