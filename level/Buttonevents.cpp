@@ -123,7 +123,13 @@ void Buttonevents::runTransitions() {
 // "倒计时" + whole seconds truncated toward zero + "秒!", rewritten in the label's own buffer.
 void Buttonevents::writeCountdown() {
     char digits[16];
-    const auto seconds = static_cast<std::int32_t>(Timer);
+    // Truncation toward zero; a value no int32 holds (NaN, a Timer set from outside to 1e30)
+    // saturates instead of being undefined.
+    const float t = Timer;
+    const std::int32_t seconds = t != t               ? 0
+                                 : t >= 2147483648.0f ? INT32_MAX
+                                 : t <= -2147483648.0f ? INT32_MIN
+                                                       : static_cast<std::int32_t>(t);
     const char* end = std::to_chars(digits, digits + sizeof digits, seconds).ptr;
     std::string& text = jiLiTimeText->text;
     text.assign("倒计时");

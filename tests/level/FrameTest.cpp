@@ -1,6 +1,7 @@
 // Level start and the frame: the level gate, the countdown and its text, the game-over step,
 // the plain-move path and the scene transitions.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ TEST(LevelFrame, GateInItsFourCombinations) {
 
 TEST(LevelFrame, CountdownTextTruncatesTowardZero) {
     const std::vector<std::pair<float, std::string>> cases{
-        {39.98f, "倒计时39秒!"}, {0.4f, "倒计时0秒!"}, {-0.3f, "倒计时0秒!"}, {-1.7f, "倒计时-1秒!"}};
+        {39.98f, "倒计时39秒!"}, {0.4f, "倒计时0秒!"}, {-0.3f, "倒计时0秒!"}, {-1.7f, "倒计时-1秒!"},
+        // Out of int32 range (a Timer set from outside): saturates rather than undefined.
+        {1e30f, "倒计时2147483647秒!"}, {-1e30f, "倒计时-2147483648秒!"},
+        {std::numeric_limits<float>::quiet_NaN(), "倒计时0秒!"}};
     for (const auto& [timer, text] : cases) {
         LevelRig rig;
         rig.Load("youxi");
