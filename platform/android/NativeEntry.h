@@ -21,6 +21,16 @@ inline constexpr std::size_t kMaxMessageUnits = 4096;
 // it before the engine goes away.
 void SetHostMessageTarget(HostInbox* inbox);
 
+// Points the host's messages at an engine's inbox for as long as it lives; declare it after
+// the engine so that it lets go first.
+class ScopedHostMessageTarget {
+public:
+    explicit ScopedHostMessageTarget(HostInbox& inbox) { SetHostMessageTarget(&inbox); }
+    ~ScopedHostMessageTarget() { SetHostMessageTarget(nullptr); }
+    ScopedHostMessageTarget(const ScopedHostMessageTarget&) = delete;
+    ScopedHostMessageTarget& operator=(const ScopedHostMessageTarget&) = delete;
+};
+
 // Binds nativeSendMessage of a player class with another name to the entry below (the
 // exported symbol serves the default class). False, nothing pending, on failure.
 bool RegisterNativeEntry(JNIEnv* env, const char* playerClass);

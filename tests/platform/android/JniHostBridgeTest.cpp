@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         EXPECT_FALSE(env->ExceptionCheck()) << "a pending exception was left behind";
         ClearedException(env);
-        SetHostMessageTarget(nullptr);
         const std::string out = TakeJvmOutput();
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;
@@ -252,7 +251,8 @@ TEST_F(JniBridge, AMessageFromAJavaThreadArrivesOnTheMainThreadAtTheNextFrame) {
     rig.engine().inbox().Register("Probe", "Hear", [&](std::string_view m) {
         got.emplace_back(std::this_thread::get_id(), std::string(m));
     });
-    SetHostMessageTarget(&rig.engine().inbox());
+    SendFromJavaThread("Probe", "Hear", "no engine listens yet: dropped");
+    ScopedHostMessageTarget target(rig.engine().inbox());
 
     SendFromJavaThread("Probe", "Hear", "你好 😀");
     SendFromJavaThread("Probe", "Nothing", "dropped");
@@ -275,7 +275,7 @@ TEST_F(JniBridge, OddMessagesAreBoundedAndMended) {
     std::vector<std::string> got;
     rig.engine().inbox().Register("Probe", "Hear",
                                   [&](std::string_view m) { got.emplace_back(m); });
-    SetHostMessageTarget(&rig.engine().inbox());
+    ScopedHostMessageTarget target(rig.engine().inbox());
 
     SendFromJavaThread("Probe", "Hear", std::string(1'000'000, 'x'));
     SendFromJavaThread(std::string(kMaxNameUnits + 1, 'P').c_str(), "Hear", "too long a name");
@@ -298,7 +298,7 @@ TEST_F(JniBridge, TheRewardRoundTripsThroughTheHost) {
     AdRig rig(bridge);
     rig.Load("menu");
     rig.Frame();
-    SetHostMessageTarget(&rig.engine().inbox());
+    ScopedHostMessageTarget target(rig.engine().inbox());
     SetStatic("answer", "Reward");
 
     int paid = 0;
