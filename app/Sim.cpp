@@ -134,8 +134,9 @@ struct Sim::Tracer {
         if (on) *out << event << '\n';
     }
     // An audio source of the level controller, named by the first field that points at it.
+    // A source on a hidden object is silent (that is how the sound switch mutes): not a play.
     void audioPlayed(const AudioSource& source) const {
-        if (!on) return;
+        if (!on || !source.gameObject().activeInHierarchy()) return;
         Component* level = findLevelController(*engine);
         if (!level) return;
         for (const auto& f : level->type().fields)
