@@ -949,6 +949,63 @@ def grass(rng, n, y0, y1, fill):
     return out
 
 
+def flowers(rng, n, y0, y1, colours=("#ff8aa8", "#fff2a0", "#ffffff", "#c8a0ff")):
+    out = ""
+    for _ in range(n):
+        x, y, c = rng.uniform(20, W - 20), rng.uniform(y0, y1), rng.choice(colours)
+        out += "".join(circle(x + 5 * math.cos(a), y + 5 * math.sin(a), 4, fill=c) for a in [k * math.pi * 0.4 for k in range(5)])
+        out += circle(x, y, 2.5, fill="#f2a92a")
+    return out
+
+
+def birds(rng, n, avoid, colour=INK):
+    out, placed = "", 0
+    while placed < n:
+        x, y = rng.uniform(300, 1600), rng.uniform(160, 420)
+        if math.hypot(x - avoid[0], y - avoid[1]) < 260:
+            continue
+        r = rng.uniform(9, 15)
+        out += path(f"M{x - r:.0f},{y:.0f} Q{x - r / 2:.0f},{y - r * 0.7:.0f} {x:.0f},{y:.0f} "
+                    f"Q{x + r / 2:.0f},{y - r * 0.7:.0f} {x + r:.0f},{y:.0f}", stroke=colour, sw=3)
+        placed += 1
+    return out
+
+
+def stone_lantern(x, base, s=1.0):
+    return (rect(x - 30 * s, base - 16 * s, 60 * s, 16 * s, fill="#b9b2a6", stroke=INK, sw=3)
+            + rect(x - 10 * s, base - 70 * s, 20 * s, 56 * s, fill="#c9c2b4", stroke=INK, sw=3)
+            + rect(x - 26 * s, base - 110 * s, 52 * s, 42 * s, fill="#c9c2b4", stroke=INK, sw=3)
+            + rect(x - 12 * s, base - 100 * s, 24 * s, 22 * s, fill="#ffd27a", stroke=INK, sw=2)
+            + poly([(x - 40 * s, base - 108 * s), (x, base - 140 * s), (x + 40 * s, base - 108 * s)], fill="#a39a8e", stroke=INK, sw=3))
+
+
+def bridge(x, top, bottom, w=360, stone="#d8cbb4"):
+    """An arched stone bridge across the river band, centred on x."""
+    deck = top - 40
+    return (path(f"M{x - w / 2},{bottom} L{x - w / 2 + 30},{deck + 10} Q{x},{deck - 60} {x + w / 2 - 30},{deck + 10} L{x + w / 2},{bottom} "
+                 f"L{x + 70},{bottom} Q{x},{deck + 20} {x - 70},{bottom} Z", fill=stone, stroke=INK, sw=4)
+            + path(f"M{x - w / 2 + 30},{deck + 10} Q{x},{deck - 60} {x + w / 2 - 30},{deck + 10}", stroke="#b8a88a", sw=8)
+            + "".join(rect(x + dx - 5, deck - 30 + abs(dx) * 0.16, 10, 26, fill=stone, stroke=INK, sw=2) for dx in (-120, -60, 0, 60, 120)))
+
+
+def lantern_string(x0, x1, y, sag, n):
+    out = path(f"M{x0},{y} Q{(x0 + x1) / 2},{y + sag * 2} {x1},{y}", stroke=INK, sw=2.5)
+    for k in range(1, n + 1):
+        t = k / (n + 1)
+        lx = x0 + (x1 - x0) * t
+        ly = y + sag * 2 * 2 * t * (1 - t) * 1.0 + 16
+        out += ellipse(lx, ly, 11, 14, fill="#e0402e", stroke=INK, sw=2) + rect(lx - 6, ly - 17, 12, 5, fill="#f7c52b")
+    return out
+
+
+def fireflies(rng, n, y0, y1):
+    out = ""
+    for _ in range(n):
+        x, y = rng.uniform(40, W - 40), rng.uniform(y0, y1)
+        out += circle(x, y, 9, fill="#fff27a", opacity=0.25) + circle(x, y, 3.5, fill="#fff9c0")
+    return out
+
+
 def companion(key, x, y, size=0.82):
     """The companion about 200x260, centred on the picture point (x, y)."""
     return group(figure(key), tx=x - 120 * size, ty=y - 160 * size, s=size)
@@ -990,7 +1047,9 @@ def day_back(doc, rng, peaks, trees, extra="", sx=None, sun_at=None):
     out += ground(doc, "day", 600)
     for x, sc_ in trees:
         out += pine(x, 626, sc_)
-    return out + grass(rng, 26, 612, 628, "#6aa84a") + grass(rng, 20, 866, 878, "#6aa84a")
+    out += birds(rng, 3, (sx or 0, 300)) + stone_lantern(rng.choice((110, 1820)), 632, 0.9)
+    return (out + grass(rng, 26, 612, 628, "#6aa84a") + flowers(rng, 16, 606, 626)
+            + grass(rng, 20, 866, 878, "#6aa84a"))
 
 
 def level1(doc, n, rng, sx, sy):
@@ -1002,7 +1061,7 @@ def level1(doc, n, rng, sx, sy):
     if n == 2:  # a boulder at the foot of the temple steps
         steps = "".join(rect(700 - i * 18, 560 - i * 30, 240 + i * 36 - i * 72, 26, fill="#d8c8a8", stroke=INK, sw=2) for i in range(8))
         back = day_back(doc, rng, [(500, 1000, 340, False), (1300, 900, 330, True), (1800, 600, 280, True)],
-                        [(300, 0.9), (1040, 0.7), (1720, 0.9)], temple(500, 284, 0.7) + steps, sx=sx)
+                        [(300, 0.9), (1040, 0.7), (1720, 0.9)], temple(500, 284, 0.7) + steps, sun_at=(1120, 250))
         return dict(back=back, hide=rock(sx, sy, 0.9))
     if n == 3:  # the temple doorway
         back = day_back(doc, rng, [(250, 700, 300, True), (960, 1000, 440, True), (1700, 800, 360, False)],
@@ -1019,24 +1078,33 @@ def level1(doc, n, rng, sx, sy):
     return dict(back=back, hide=bush(sx, sy, 0.95), front=bush_front(sx, sy, 0.95))
 
 
-def dusk_back(doc, rng, houses, willows, extra="", river_top=560):
-    out = sky(doc, "dusk") + circle(rng.choice((300, 1500, 1000)), 430, 70, fill="#ffcf7a", opacity=0.9)
+def dusk_back(doc, rng, houses, willows, extra="", river_top=560, bridge_x=None):
+    sun_x = rng.choice((300, 1500, 1000))
+    out = sky(doc, "dusk") + circle(sun_x, 430, 70, fill="#ffcf7a", opacity=0.9)
     for x, y, sc_ in ((rng.uniform(100, 600), 150, 0.9), (rng.uniform(1200, 1800), 120, 0.8)):
         out += cloud(x, y, sc_, fill="#ffc8b8", shade="#d89aa8")
     out += mountain(400, 540, 1000, 200, "#8a6a9a") + mountain(1500, 540, 1100, 240, "#7a5a8e")
     out += rect(0, 520, W, 60, fill="#8e9a52")
     for x, sc_ in houses:
         out += house(x, 540, sc_, door_h=130)
+    for (a, sa), (b, sb) in zip(houses, houses[1:]):
+        if b - a < 520:  # festival lanterns strung between neighbours
+            out += lantern_string(a + 150 * sa, b - 150 * sb, 540 - 190 * min(sa, sb), 14, 3)
     out += extra
     out += ground(doc, "dusk", 640) + river(doc, river_top, 640, "dusk")
+    for k in range(4):  # the low sun mirrored in the water
+        out += rect(sun_x - 60 + k * 18, river_top + 10 + k * 16, 120 - k * 36, 6, fill="#ffcf7a", rx=3, opacity=0.6)
+    if bridge_x is not None:
+        out += bridge(bridge_x, river_top, 640)
     for x, sc_ in willows:
         out += willow(x, 660, sc_)
+    out += birds(rng, 2, (0, 0), colour="#5a3a4a")
     return out + grass(rng, 20, 866, 878, "#7a8a44")
 
 
 def level2(doc, n, rng, sx, sy):
     if n == 1:  # in the willow's crown
-        back = dusk_back(doc, rng, [(300, 0.6), (700, 0.7), (1750, 0.6)], [(160, 0.7)])
+        back = dusk_back(doc, rng, [(300, 0.6), (700, 0.7), (1750, 0.6)], [(160, 0.7)], bridge_x=1000)
         base = sy + 260 * 0.95
         fronds = "".join(path(f"M{sx + dx},{sy + 50} Q{sx + dx + 14},{sy + 120} {sx + dx - 4},{sy + 170}", stroke="#7fb85a", sw=7)
                          for dx in (-90, -60, 60, 90))
@@ -1054,7 +1122,7 @@ def level2(doc, n, rng, sx, sy):
                     front=path(f"M{sx - 200},{y + 44} Q{sx},{y + 121} {sx + 200},{y + 44} L{sx + 165},{y + 88} "
                                f"Q{sx},{y + 143} {sx - 165},{y + 88} Z", fill="#8a5a2b", stroke=INK, sw=3))
     if n == 4:  # a rosy evening cloud
-        back = dusk_back(doc, rng, [(250, 0.6), (1300, 0.7), (1700, 0.6)], [(1500, 0.8), (80, 0.6)])
+        back = dusk_back(doc, rng, [(250, 0.6), (1300, 0.7), (1700, 0.6)], [(1500, 0.8), (80, 0.6)], bridge_x=600)
         return dict(back=back, hide=cloud(sx, sy, 1.5, fill="#ffc8b8", shade="#d89aa8"),
                     front=cloud(sx, sy, 1.5, fill="#ffc8b8", front=True))
     # in the reeds on the bank
@@ -1075,7 +1143,7 @@ def night_back(doc, rng, wall_top, extra="", moon_at=(1380, 190), moon_r=70, beh
     out += ground(doc, "night", 590)
     for x in (140, 1780):
         out += lantern(x, 560, 0.9)
-    return out + grass(rng, 16, 866, 878, "#2a4438")
+    return out + fireflies(rng, 14, wall_top + 40, 600) + grass(rng, 16, 866, 878, "#2a4438")
 
 
 def level3(doc, n, rng, sx, sy):
