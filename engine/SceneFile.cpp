@@ -222,7 +222,9 @@ private:
 
         const json* components = nullptr;
         const json* children = nullptr;
-        for (const auto& [key, v] : j.items()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
             auto wrong = [&](const char* want) {
                 fail(path, key, std::string("expected ") + want + ", got " + describe(v));
             };
