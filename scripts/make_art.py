@@ -1041,13 +1041,14 @@ def day_back(doc, rng, peaks, trees, extra="", sx=None, sun_at=None):
     out = sky(doc, "day") + sun(sun_at[0], sun_at[1], 60)
     for x, y, sc_ in ((rng.uniform(100, 500), 160, 1.0), (rng.uniform(800, 1200), 110, 0.8), (rng.uniform(1300, 1800), 200, 0.9)):
         out += cloud(x, y, sc_)
+    out += birds(rng, 3, (sx or 0, 300))
     for x, w, h, far in peaks:
         out += mountain(x, 610, w, h, "#a8c8e8" if far else "#7fb07a", snow="#ffffff" if far else None)
     out += extra
     out += ground(doc, "day", 600)
     for x, sc_ in trees:
         out += pine(x, 626, sc_)
-    out += birds(rng, 3, (sx or 0, 300)) + stone_lantern(rng.choice((110, 1820)), 632, 0.9)
+    out += stone_lantern(rng.choice((110, 1820)), 632, 0.9)
     return (out + grass(rng, 26, 612, 628, "#6aa84a") + flowers(rng, 16, 606, 626)
             + grass(rng, 20, 866, 878, "#6aa84a"))
 
