@@ -303,6 +303,7 @@ void collectDoomed(GameObject& o, std::vector<GameObject*>& out) {
 }  // namespace
 
 void Engine::removeDestroyed() {
+    BusyScope busy(*this);  // teardown callbacks must not start another teardown
     while (anyDestroyed_) {
         anyDestroyed_ = false;
         std::vector<GameObject*> doomed;

@@ -140,6 +140,7 @@ public:
 
 private:
     friend class Button;
+    friend class GameObject;
     struct Routine;
     // Between frames, operations (clicks, host messages) and load callbacks still must not
     // have the tree torn down under them: loads and removals asked for then are deferred.

@@ -37,6 +37,7 @@ void GameObject::SetActive(bool active) {
     if (!live()) return;
     engine_->structureChanged();
     if (!parentActive || destroyed_) return;
+    Engine::BusyScope busy(*engine_);
     if (active)
         fireEnable();
     else
@@ -140,6 +141,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, const 
         engine_->structureChanged();
         // Added by code to a running object: it wakes up as if it had been there when shown.
         if (!destroyed_ && activeInHierarchy()) {
+            Engine::BusyScope busy(*engine_);
             ref.awoken_ = true;
             ref.Awake();
             if (!destroyed_ && activeInHierarchy() && !ref.enabled_) {

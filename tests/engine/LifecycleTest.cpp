@@ -251,6 +251,30 @@ TEST(Lifecycle, LoadAskedBetweenFramesWaitsForApplyPendingLoad) {
     EXPECT_FALSE(w.engine.hasPendingLoad());
 }
 
+TEST(Lifecycle, LoadAskedFromCallbacksBetweenFramesWaitsUntilTheyAreOver) {
+    World w({{"tree", kTree}, {"other", kOther}});
+    w.Load("tree");
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if ((p.who() == "A2" && cb == "OnEnable") || (p.who() == "B" && cb == "OnDestroy")) {
+            EXPECT_TRUE(w.engine.LoadSceneNow("other"));
+            journal.push_back("still in " + w.engine.activeSceneName());
+        }
+    };
+    w.Take();
+    w.At("A/A2").SetActive(true);  // between frames, as a tool's "show" does
+    EXPECT_THAT(w.Take(), ElementsAre("A2.Awake", "A2.OnEnable", "still in tree", "A2a.Awake", "A2a.OnEnable"));
+    EXPECT_TRUE(w.engine.ApplyPendingLoad());
+    EXPECT_EQ(w.engine.activeSceneName(), "other");
+
+    w.Load("tree");
+    w.engine.Destroy(w.At("B"));
+    w.Take();
+    w.engine.FlushDestroyed();
+    EXPECT_THAT(w.Take(), ElementsAre("B.OnDisable", "B#2.OnDisable", "B.OnDestroy", "still in tree",
+                                      "B#2.OnDestroy"));
+    EXPECT_TRUE(w.engine.hasPendingLoad());
+}
+
 TEST(Lifecycle, FailedLoadChangesNothing) {
     World w({{"tree", kTree}, {"bad", R"({ "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })"}});
     w.Load("tree");
