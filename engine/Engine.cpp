@@ -9,6 +9,9 @@ namespace {
 // Frame times are floats: 100 frames of 0.02f sum to a hair under 2 s, and a 2 s wait must still
 // end on the 100th frame.
 constexpr double kTimeTolerance = 1e-6;
+// Catching up on fixed steps stops here (1000 s of game time); what is left is dropped, so a
+// huge frame time cannot stall the loop.
+constexpr int kMaxFixedStepsPerFrame = 50000;
 }  // namespace
 
 struct Engine::Routine {
@@ -56,7 +59,11 @@ void Engine::Frame(float unscaledDt) {
     }
 
     fixedAccumulator_ += deltaTime();
-    while (fixedAccumulator_ + kTimeTolerance >= kFixedStep) {
+    for (int step = 0; fixedAccumulator_ + kTimeTolerance >= kFixedStep; ++step) {
+        if (step == kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0.0;
+            break;
+        }
         fixedAccumulator_ -= kFixedStep;
         if (updateListDirty_) rebuildUpdateList();
         for (std::size_t i = 0; i < updateList_.size(); ++i) {

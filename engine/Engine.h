@@ -17,7 +17,8 @@
 //   1. Host messages posted since the last frame are delivered (HostInbox).
 //   2. Start runs, in hierarchy order, on every component of an object active in the
 //      hierarchy that has been awoken and not started.
-//   3. Fixed steps: game time accumulates; FixedUpdate runs once per whole 0.02 s.
+//   3. Fixed steps: game time accumulates; FixedUpdate runs once per whole 0.02 s (catching up
+//      at most 50,000 steps in one frame).
 //   4. Update runs, in hierarchy order, on every started component of an object active in the
 //      hierarchy. An object shown during Update gets Awake/OnEnable at once and Start in the
 //      next frame.

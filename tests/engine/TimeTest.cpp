@@ -50,6 +50,7 @@ TEST(Time, FixedStepsFollowAccumulatedGameTime) {
         {1.0f, std::vector<float>(50, 0.02f), 50},  // float frame times lose no step
         {0.0f, {0.1f, 0.1f}, 0},          // paused game time
         {0.5f, {0.04f, 0.04f}, 2},
+        {1.0f, {1e9f, 0.02f}, 50001},     // a huge frame catches up at most 1000 s, then goes on
     };
     for (const Case& c : cases) {
         World w({{"one", kOne}});
