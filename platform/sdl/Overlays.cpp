@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kAdBackdrop = "art/ui/ad.svg";
 constexpr std::string_view kButtonArt = "art/ui/button.svg";
 constexpr std::string_view kPanelArt = "art/ui/panel.svg";
+constexpr std::string_view kTimerArt = "art/ui/timer.svg";
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the panel paper
 constexpr Color kPill{0, 0, 0, 140};
@@ -91,12 +92,15 @@ void FakeAd::finish(const std::string& message) {
 void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
     if (!shown_) return;
     items.push_back(Picture(kWholeCanvas, kAdBackdrop));
-    const CanvasRect titleBox{-920.0f, 440.0f, 150.0f, 70.0f};
+    const CanvasRect titleBox{-926.0f, 440.0f, 140.0f, 78.0f};
     items.push_back(Picture(titleBox, {}, kPill));
     items.push_back(Caption(titleBox, title_, 40.0f, kWhite));
-    const CanvasRect countdownBox{250.0f, 440.0f, 410.0f, 70.0f};
-    items.push_back(Picture(countdownBox, {}, kPill));
-    items.push_back(Caption(countdownBox, countdown_, 36.0f, kWhite));
+    // The countdown on the level's timer backdrop, right of its clock.
+    const CanvasRect timerBox{226.0f, 436.0f, 400.0f, 86.0f};
+    items.push_back(Picture(timerBox, kTimerArt));
+    items.push_back(Caption({timerBox.left + 70.0f, timerBox.bottom, timerBox.width - 90.0f,
+                             timerBox.height},
+                            countdown_, 38.0f, kWhite));
     close_.AppendItems(items, 40.0f);
 }
 

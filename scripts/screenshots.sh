@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots with the game's own --screenshot, under Xvfb: the menu, a level
+# mid-walk, the game-over panel and the simulated rewarded ad. Takes about two minutes (the
+# countdown runs out in real time).
+# Usage: scripts/screenshots.sh [PARTYWALK_EXE] [OUT_DIR]   (defaults: build/release, docs/screenshots)
+# Needs Xvfb and xdotool (scripts/deps.sh test).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=$(realpath "${1:-build/release/partywalk}")
+out=${2:-docs/screenshots}
+mkdir -p "$out"
+work=$(mktemp -d)
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+wait_line() {  # text, within 20 s
+  for _ in $(seq 200); do grep -q "$1" "$work/stderr" && return 0; sleep 0.1; done
+  echo "screenshots: no \"$1\" from the game" >&2; cat "$work/stderr" >&2; exit 1
+}
+# Canvas (x, y) to the 1280x720 window's pixels.
+click() { xdotool mousemove --window "$wid" $((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3)) click 1; }
+
+# Starts the game writing its last frame to $1, runs the steps given as a function, then ends it.
+shoot() {
+  local file=$1 steps=$2
+  "$exe" --verbose --window 1280x720 --screenshot "$out/$file" 2>"$work/stderr" &
+  local pid=$!
+  wait_line "scene play loaded"
+  for _ in $(seq 100); do wid=$(xdotool search --name '^partywalk$' | head -n1) && [ -n "$wid" ] && break; sleep 0.1; done
+  sleep 0.5
+  "$steps"
+  kill -TERM "$pid"  # the game quits as if closed, writing its screenshot first
+  wait "$pid"
+  echo "wrote $out/$file"
+}
+
+menu() { :; }
+walk() { click 0 20; wait_line "scene youxi loaded"; sleep 0.5; click -300 -440; sleep 1.0; }
+gameover() { click 0 20; wait_line "scene youxi loaded"; sleep 41; }
+ad() { gameover; click 0 -40; sleep 0.5; click 230 -150; sleep 1.2; }
+
+shoot menu.png menu
+shoot walk.png walk
+shoot gameover.png gameover
+shoot ad.png ad
