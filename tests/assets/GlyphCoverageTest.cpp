@@ -69,10 +69,10 @@ void sceneTexts(const nlohmann::json& node, const std::string& where,
 class GlyphCoverage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        font = TTF_OpenFont(kFont.c_str(), 32);
-        ASSERT_NE(font, nullptr) << kFont << ": " << TTF_GetError() << " (run scripts/make_font.sh)";
+        if (TTF_Init() == 0) font = TTF_OpenFont(kFont.c_str(), 32);
+        if (!font) openError = TTF_GetError();
     }
+    void SetUp() override { ASSERT_NE(font, nullptr) << kFont << ": " << openError << " (run scripts/make_font.sh)"; }
     static void TearDownTestSuite() {
         if (font) TTF_CloseFont(font);
         font = nullptr;
@@ -98,6 +98,7 @@ protected:
     }
 
     static inline TTF_Font* font = nullptr;
+    static inline std::string openError;
 };
 
 TEST_F(GlyphCoverage, EveryTextOfEverySceneFile) {
