@@ -1060,7 +1060,8 @@ def level1(doc, n, rng, sx, sy):
         hide = round_tree(sx, 600, 2.1)
         return dict(back=back, hide=hide, front=circle(sx - 70, sy + 120, 60, fill="#58a85a", stroke=INK, sw=3))
     if n == 2:  # a boulder at the foot of the temple steps
-        steps = "".join(rect(700 - i * 18, 560 - i * 30, 240 + i * 36 - i * 72, 26, fill="#d8c8a8", stroke=INK, sw=2) for i in range(8))
+        trail = "M780,612 C900,540 560,500 660,420 S520,340 520,292"
+        steps = path(trail, stroke=INK, sw=40) + path(trail, stroke="#e8d8b4", sw=32)
         back = day_back(doc, rng, [(500, 1000, 340, False), (1300, 900, 330, True), (1800, 600, 280, True)],
                         [(300, 0.9), (1040, 0.7), (1720, 0.9)], temple(500, 284, 0.7) + steps, sun_at=(1120, 250))
         return dict(back=back, hide=rock(sx, sy, 0.9))
