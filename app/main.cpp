@@ -25,15 +25,17 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
            width > 0 && height > 0;
 }
 
-void addCommonOptions(CLI::App& app, pw::CommonOptions& common, std::string& isTestAd,
-                      CLI::Option*& isTestAdOption) {
+void addAssetsOption(CLI::App& app, pw::CommonOptions& common) {
     app.add_option("--assets", common.assets,
                    "asset folder: build list, scenes, art, sounds and font")
         ->type_name("DIR");
-    isTestAdOption =
-        app.add_option("--is-test-ad", isTestAd,
-                       "text of the simulated host's static field \"isTestAd\" (absent: none)")
-            ->type_name("TEXT");
+}
+
+CLI::Option* addTestAdOption(CLI::App& app, std::string& isTestAd) {
+    return app
+        .add_option("--is-test-ad", isTestAd,
+                    "text of the simulated host's static field \"isTestAd\" (absent: none)")
+        ->type_name("TEXT");
 }
 
 }  // namespace
@@ -44,9 +46,9 @@ int main(int argc, char** argv) {
 
     pw::PlayOptions play;
     play.common.assets = PW_ASSETS_DIR;
+    addAssetsOption(app, play.common);
     std::string playTestAd;
-    CLI::Option* playTestAdOption = nullptr;
-    addCommonOptions(app, play.common, playTestAd, playTestAdOption);
+    CLI::Option* playTestAdOption = addTestAdOption(app, playTestAd);
     std::string window;
     std::string adResult = "reward";
     std::vector<CLI::Option*> playOptions{
@@ -71,25 +73,22 @@ int main(int argc, char** argv) {
         app.add_option("--ad-result", adResult, "how the simulated rewarded ad ends")
             ->type_name("RESULT")
             ->check(CLI::IsMember({"reward", "fail", "none"})),
-        playTestAdOption,
     };
 
     pw::SimOptions sim;
     sim.common.assets = PW_ASSETS_DIR;
     std::string simTestAd;
-    CLI::Option* simTestAdOption = nullptr;
     CLI::App* simCommand = app.add_subcommand(
         "sim", "run a script of commands headless (standard input without SCRIPT)");
-    addCommonOptions(*simCommand, sim.common, simTestAd, simTestAdOption);
+    addAssetsOption(*simCommand, sim.common);
+    CLI::Option* simTestAdOption = addTestAdOption(*simCommand, simTestAd);
     simCommand->add_flag("--trace", sim.trace, "print each event from launch");
     simCommand->add_option("SCRIPT", sim.script, "script file")->check(CLI::ExistingFile);
 
     pw::CheckOptions check;
     check.common.assets = PW_ASSETS_DIR;
-    std::string checkTestAd;
-    CLI::Option* checkTestAdOption = nullptr;
     CLI::App* checkCommand = app.add_subcommand("check", "validate every scene of the build");
-    addCommonOptions(*checkCommand, check.common, checkTestAd, checkTestAdOption);
+    addAssetsOption(*checkCommand, check.common);
 
     try {
         app.parse(argc, argv);
@@ -105,20 +104,18 @@ int main(int argc, char** argv) {
                           << (*simCommand ? "sim" : "check") << '\n';
                 return kUsageError;
             }
-        if (app.get_option("--assets")->count() > 0) {
-            std::cerr << "partywalk: put --assets after the subcommand\n";
-            return kUsageError;
-        }
+        for (CLI::Option* o : {app.get_option("--assets"), playTestAdOption})
+            if (o->count() > 0) {
+                std::cerr << "partywalk: put " << o->get_name() << " after the subcommand\n";
+                return kUsageError;
+            }
     }
 
     if (*simCommand) {
         if (simTestAdOption->count() > 0) sim.common.isTestAd = simTestAd;
         return pw::RunSim(sim);
     }
-    if (*checkCommand) {
-        if (checkTestAdOption->count() > 0) check.common.isTestAd = checkTestAd;
-        return pw::RunCheck(check);
-    }
+    if (*checkCommand) return pw::RunCheck(check);
     if (playTestAdOption->count() > 0) play.common.isTestAd = playTestAd;
     if (!window.empty()) parseWindowSize(window, play.windowWidth, play.windowHeight);
     static const std::map<std::string, pw::AdResult> kAdResults{{"reward", pw::AdResult::Reward},
