@@ -1081,8 +1081,8 @@ def level1(doc, n, rng, sx, sy):
 
 
 def dusk_back(doc, rng, houses, willows, extra="", river_top=560, bridge_x=None):
-    sun_x = rng.choice((300, 1500, 1000))
-    out = sky(doc, "dusk") + circle(sun_x, 430, 70, fill="#ffcf7a", opacity=0.9)
+    sun_x = 930  # setting in the valley between the two hills
+    out = sky(doc, "dusk") + circle(sun_x, 470, 130, fill="#ffcf7a", opacity=0.25) + circle(sun_x, 470, 80, fill="#ffcf7a")
     for x, y, sc_ in ((rng.uniform(100, 600), 150, 0.9), (rng.uniform(1200, 1800), 120, 0.8)):
         out += cloud(x, y, sc_, fill="#ffc8b8", shade="#d89aa8")
     out += mountain(400, 540, 1000, 200, "#8a6a9a") + mountain(1500, 540, 1100, 240, "#7a5a8e")
