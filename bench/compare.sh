@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The game beside the floor of its stack, under Xvfb: start-up to the first presented frame
+# (wall time, CPU time, peak RSS), paired runs, for each renderer; the stripped executable and
+# the assets; CPU used while the menu, a level and a paused level stand on screen.
+#
+# Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15)
+# Needs Xvfb, xdotool, GNU time and binutils (scripts/deps.sh bench).
+set -euo pipefail
+
+game=$(realpath "$1")
+floor=$(realpath "$2")
+runs=${3:-15}
+[ "$runs" -ge 10 ] || { echo "compare.sh: at least 10 runs" >&2; exit 2; }
+here=$(cd "$(dirname "$0")/.." && pwd)
+assets="$here/assets"
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# [SECTION] A display of our own
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "compare.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
+
+# [SECTION] Start-up, paired
+# One run: wall seconds, CPU seconds (user+sys), peak RSS in KiB, appended to $2.
+measure() {
+  local out=$1
+  shift
+  /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$@" >/dev/null 2>>"$work/stderr.$(basename "$out")"
+  awk '{printf "%s %.3f %s\n", $1, $2 + $3, $4}' "$work/t" >>"$out"
+}
+
+# Median of column $2 of file $1.
+median() {
+  sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
+    if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+column_min() { sort -g -k"$2","$2" "$1" | head -n1 | awk -v c="$2" '{print $c}'; }
+column_max() { sort -g -k"$2","$2" "$1" | tail -n1 | awk -v c="$2" '{print $c}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# mode: default (no settings: the game picks its renderer, the floor gets SDL's default),
+# opengl (both on SDL's OpenGL renderer), software (both on SDL's software renderer).
+run_mode() {
+  local mode=$1
+  local env=()
+  case "$mode" in
+    default) ;;
+    opengl) env=(SDL_RENDER_DRIVER=opengl) ;;
+    software) env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) ;;
+  esac
+  : >"$work/game.$mode"
+  : >"$work/floor.$mode"
+  # A first pair unmeasured: the page cache holds both afterwards.
+  env "${env[@]}" "$game" --exit-after-frames 1 >/dev/null 2>&1 || true
+  env "${env[@]}" "$floor" "$assets" >/dev/null 2>&1 || true
+  for _ in $(seq "$runs"); do
+    measure "$work/game.$mode" env "${env[@]}" "$game" --exit-after-frames 1
+    measure "$work/floor.$mode" env "${env[@]}" "$floor" "$assets"
+  done
+}
+
+renderer_of_game() {
+  env "$@" "$game" --exit-after-frames 1 --verbose 2>&1 | sed -n 's/^renderer \(.*\)$/\1/p' | head -n1
+}
+
+echo "# partywalk beside the floor of its stack"
+echo
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),"\
+     "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr),"\
+     "$( [ -e /dev/dri ] && echo "a GPU (/dev/dri)" || echo "no GPU (no /dev/dri)")"
+echo "display: Xvfb $DISPLAY 1920x1080x24; runs: $runs of each, alternating"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "## Start-up to the first presented frame (medians; wall time min-max)"
+echo
+echo "| renderer | game renderer | game wall s | floor wall s | wall ratio | game CPU s | floor CPU s | CPU ratio | game RSS MiB | floor RSS MiB | RSS ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for mode in default opengl software; do
+  run_mode "$mode"
+  case "$mode" in
+    default) chosen=$(renderer_of_game) ;;
+    opengl) chosen=$(renderer_of_game SDL_RENDER_DRIVER=opengl) ;;
+    software) chosen=$(renderer_of_game SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) ;;
+  esac
+  g=$work/game.$mode
+  f=$work/floor.$mode
+  gw=$(median "$g" 1); fw=$(median "$f" 1)
+  gc=$(median "$g" 2); fc=$(median "$f" 2)
+  gr=$(median "$g" 3); fr=$(median "$f" 3)
+  printf "| %s | %s | %s (%s-%s) | %s (%s-%s) | %s | %s | %s | %s | %.1f | %.1f | %s |\n" \
+    "$mode" "${chosen:-?}" "$gw" "$(column_min "$g" 1)" "$(column_max "$g" 1)" \
+    "$fw" "$(column_min "$f" 1)" "$(column_max "$f" 1)" "$(ratio "$gw" "$fw")" \
+    "$gc" "$fc" "$(ratio "$gc" "$fc")" \
+    "$(awk -v k="$gr" 'BEGIN {print k / 1024}')" "$(awk -v k="$fr" 'BEGIN {print k / 1024}')" \
+    "$(ratio "$gr" "$fr")"
+done
+echo
+noise=$(cat "$work"/stderr.game.* 2>/dev/null | wc -l)
+echo "lines the game wrote to stderr over all start-up runs: $noise"
+
+# [SECTION] Sizes
+echo
+echo "## Sizes"
+echo
+strip -o "$work/partywalk.stripped" "$game"
+stripped=$(stat -c %s "$work/partywalk.stripped")
+assets_bytes=$(du -sb "$assets" | cut -f1)
+echo "| what | bytes | MiB |"
+echo "|---|---|---|"
+printf "| partywalk, stripped | %s | %.2f |\n" "$stripped" "$(awk -v b="$stripped" 'BEGIN {print b / 1048576}')"
+printf "| assets/ | %s | %.2f |\n" "$assets_bytes" "$(awk -v b="$assets_bytes" 'BEGIN {print b / 1048576}')"
+
+# [SECTION] CPU while a screen stands still
+# CPU ticks (user+sys) of a process so far.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+tick_hz=$(getconf CLK_TCK)
+seconds=10
+
+# Canvas point (1920x1080, origin at the centre, y up) to window pixels of the 1280x720 window.
+click_canvas() {
+  local wid=$1 cx=$2 cy=$3
+  local x y
+  x=$(awk -v c="$cx" 'BEGIN {printf "%d", 640 + c * 1280 / 1920}')
+  y=$(awk -v c="$cy" 'BEGIN {printf "%d", 360 - c * 720 / 1080}')
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+# Percent of one core over $seconds s.
+cpu_over() {
+  local pid=$1 t0 t1
+  t0=$(ticks "$pid")
+  sleep "$seconds"
+  t1=$(ticks "$pid")
+  awk -v d=$((t1 - t0)) -v hz="$tick_hz" -v s="$seconds" 'BEGIN {printf "%.1f", 100 * d / hz / s}'
+}
+
+echo
+echo "## CPU while the screen stands still ($seconds s each, percent of one core)"
+echo
+echo "| renderer | menu | level (countdown running) | paused level |"
+echo "|---|---|---|---|"
+for mode in default software; do
+  env=()
+  [ "$mode" = software ] && env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+  env "${env[@]}" "$game" --verbose >"$work/idle.log" 2>&1 &
+  game_pid=$!
+  wid=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
+  sleep 2
+  menu=$(cpu_over "$game_pid")
+  click_canvas "$wid" 0 20  # Level1
+  sleep 2
+  grep -q "scene youxi loaded" "$work/idle.log" || { echo "compare.sh: the tap on Level1 did not load youxi" >&2; exit 1; }
+  level=$(cpu_over "$game_pid")
+  click_canvas "$wid" 880 470  # the pause button
+  sleep 1
+  paused=$(cpu_over "$game_pid")
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  echo "| $mode | $menu | $level | $paused |"
+done
