@@ -11,6 +11,7 @@ external references. Everything here keeps to that; soft shadows are offset shap
 
 import math
 import os
+import random
 import sys
 
 INK = "#4a2a1a"          # outline colour shared by every piece
@@ -100,13 +101,11 @@ def line(x1, y1, x2, y2, stroke, sw=4, opacity=None):
             f'stroke-width="{fmt(sw)}" stroke-linecap="round"{o}/>')
 
 
-def group(body, tx=0, ty=0, s=1, sx=None, opacity=None):
+def group(body, tx=0, ty=0, s=1, opacity=None):
     t = []
     if tx or ty:
         t.append(f"translate({fmt(tx)} {fmt(ty)})")
-    if sx is not None:
-        t.append(f"scale({fmt(sx)} {fmt(s)})")
-    elif s != 1:
+    if s != 1:
         t.append(f"scale({fmt(s)})")
     ta = f' transform="{" ".join(t)}"' if t else ""
     o = f' opacity="{opacity}"' if opacity is not None else ""
@@ -326,7 +325,7 @@ def head_yj(icon=False):
     nostril = ellipse(206, 140, 4, 3, fill=INK)
     mouth = path("M190,152 Q200,156 208,152", stroke=INK, sw=3)
     bridle = path("M180,126 Q196,118 214,124 M180,126 Q166,110 152,74", stroke="#c8372d", sw=5)
-    return neck + mane + head + muzzle + ears + forelock + eye + nostril + mouth + bridle + cheeks(180, 112, 0, 8)
+    return neck + mane + head + muzzle + ears + forelock + eye + nostril + mouth + bridle + ellipse(180, 112, 9.6, 6.4, fill=CHEEK, opacity=0.6)
 
 
 def body_yj():
@@ -622,7 +621,6 @@ def ui_title():
 
 
 def ui_menu_bg():
-    import random
     d = Doc(W, H)
     rng = random.Random(7)
     body = day_back(d, rng, [(260, 800, 420, True), (960, 1100, 360, True), (1660, 900, 460, False)],
@@ -696,7 +694,7 @@ def cloud(x, y, s, fill="#ffffff", shade="#d9e8f2", front=False):
 def mountain(x, base, w, h, fill, snow=None):
     d = (f"M{x - w / 2:.0f},{base} Q{x - w * 0.18:.0f},{base - h * 0.7:.0f} {x - w * 0.04:.0f},{base - h:.0f} "
          f"Q{x:.0f},{base - h * 1.04:.0f} {x + w * 0.05:.0f},{base - h:.0f} Q{x + w * 0.2:.0f},{base - h * 0.7:.0f} {x + w / 2:.0f},{base} Z")
-    out = path(d, fill=fill, stroke=INK, sw=3, opacity=None)
+    out = path(d, fill=fill, stroke=INK, sw=3)
     if snow:
         out += path(f"M{x - w * 0.1:.0f},{base - h * 0.8:.0f} Q{x:.0f},{base - h * 1.04:.0f} {x + w * 0.1:.0f},{base - h * 0.8:.0f} "
                     f"L{x + w * 0.04:.0f},{base - h * 0.74:.0f} L{x:.0f},{base - h * 0.8:.0f} L{x - w * 0.05:.0f},{base - h * 0.74:.0f} Z",
@@ -889,7 +887,7 @@ def palace_wall(top, base, fill="#b8423a", tile="#3a3f5a"):
     return out
 
 
-def moon_gate(x, y, r, fill="#b8423a", wall_top=None):
+def moon_gate(x, y, r):
     """A round opening in the garden wall centred at (x, y)."""
     return (circle(x, y, r + 22, fill="#e9d6b0", stroke=INK, sw=4)
             + circle(x, y, r, fill="#1c2446", stroke=INK, sw=4)
@@ -1154,7 +1152,7 @@ def level3(doc, n, rng, sx, sy):
         return dict(back=back, hide=taihu_rock(sx, sy, 0.9), front=ellipse(sx, sy + 130, 150, 26, fill="#3e5e4e", stroke=INK, sw=3))
     if n == 2:  # in the moon gate
         back = night_back(doc, rng, 140, moon_at=(1360, 64), moon_r=40, extra=round_tree(600, 600, 1.2, leaf="#2e6a4a"))
-        return dict(back=back, hide=moon_gate(sx, sy + 20, 150), hide_open=moon_gate(sx, sy + 20, 150))
+        return dict(back=back, hide=moon_gate(sx, sy + 20, 150))
     if n == 3:  # a cloud across the moon
         back = night_back(doc, rng, 380, moon_at=(sx + 120, sy - 80), extra=tower(1300, 600, 0.9) + peony(700, 500, 0.7))
         return dict(back=back, hide=cloud(sx, sy, 1.5, fill="#c8d0ee", shade="#8e98c8"),
@@ -1173,7 +1171,6 @@ LEVELS = {1: level1, 2: level2, 3: level3}
 
 
 def scene(level, n, revealed):
-    import random
     doc = Doc(W, H)
     sx, sy = to_picture(*SPOTS[level][n - 1])
     layers = LEVELS[level](doc, n, random.Random(level * 10 + n), sx, sy)
