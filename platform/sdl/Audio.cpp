@@ -1,42 +1,15 @@
 #include "platform/sdl/Audio.h"
 
-#include <fcntl.h>   // open
-#include <unistd.h>  // dup, dup2
-
 #include <cstdio>
 
 #include "engine/Widgets.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace pw {
 
 namespace {
 
 constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 5;  // under the jingles
-
-// Audio back ends (ALSA above all) print their own complaints when there is no device; the
-// game reports nothing there, so stderr is closed while they probe.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 }  // namespace
 

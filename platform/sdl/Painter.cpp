@@ -27,8 +27,12 @@ int ToPixels(float canvasUnits, float scale) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, std::string assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+Painter::Painter(SDL_Renderer* renderer, std::string assetsDir, std::string artCacheDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), cache_(std::move(artCacheDir)) {
+    SDL_RendererInfo info;
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                        std::string_view(info.name) == "software";
+}
 
 Painter::~Painter() {
     Forget();
@@ -143,19 +147,85 @@ SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
     return surface;
 }
 
+// The format SDL_image rasterises SVG into; cached pixels are kept in it.
+constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
+
+SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h) {
+    if (!cache_.Has(key)) return nullptr;
+    SDL_Texture* texture = nullptr;
+    if (softwareRenderer_) {
+        texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+            if (texture) SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        const bool read = cache_.Read(key, w, h, pixels, pitch);
+        SDL_UnlockTexture(texture);
+        if (read) return texture;
+    } else {
+        std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
+        if (!cache_.Read(key, w, h, pixels.data(), w * 4)) return nullptr;
+        texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) return texture;
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+}
+
+SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h) {
+    const std::string file = assetsDir_ + "/" + path;
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        reportOnce(path, SDL_GetError());
+        return nullptr;
+    }
+    std::string source(std::size_t(std::max<Sint64>(SDL_RWsize(rw), 0)), '\0');
+    const bool whole = SDL_RWread(rw, source.data(), 1, source.size()) == source.size();
+    SDL_RWclose(rw);
+    if (!whole) {
+        reportOnce(path, SDL_GetError());
+        return nullptr;
+    }
+    const std::uint64_t key = ArtCache::Key(source, w, h);
+    if (SDL_Texture* texture = readCached(key, w, h)) return texture;
+
+    SDL_RWops* memory = SDL_RWFromConstMem(source.data(), int(source.size()));
+    SDL_Surface* surface = memory ? IMG_LoadSizedSVG_RW(memory, w, h) : nullptr;
+    if (memory) SDL_RWclose(memory);
+    if (!surface) {
+        reportOnce(path, IMG_GetError());
+        return nullptr;
+    }
+    if (surface->format->format == kSvgFormat && surface->w == w && surface->h == h &&
+        SDL_LockSurface(surface) == 0) {
+        cache_.Write(key, w, h, surface->pixels, surface->pitch);
+        SDL_UnlockSurface(surface);
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) reportOnce(path, SDL_GetError());
+    return texture;
+}
+
 SDL_Texture* Painter::art(std::string_view path, int w, int h) {
     auto it = art_.find(ArtView{path, w, h});
     if (it == art_.end()) {
         Art a;
-        if (SDL_Surface* surface = loadSurface(std::string(path), w, h)) {
+        const std::string file(path);
+        if (cache_.enabled() && EndsWith(path, ".svg")) {
+            a.texture = cachedSvg(file, w, h);
+            a.bytes = std::size_t(w) * std::size_t(h) * 4;
+        } else if (SDL_Surface* surface = loadSurface(file, w, h)) {
             a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
             SDL_FreeSurface(surface);
-            if (a.texture) SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
-            else reportOnce(std::string(path), SDL_GetError());
+            if (!a.texture) reportOnce(file, SDL_GetError());
         }
+        if (a.texture) SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
         artBytes_ += a.texture ? a.bytes : 0;
-        it = art_.emplace(ArtKey{std::string(path), w, h}, a).first;
+        it = art_.emplace(ArtKey{file, w, h}, a).first;
     }
     it->second.lastUsed = frame_;
     return it->second.texture;

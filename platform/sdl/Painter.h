@@ -18,12 +18,14 @@
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
+#include "platform/sdl/ArtCache.h"
 
 namespace pw {
 
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, std::string assetsDir);
+    // `artCacheDir`: where SVG rasters are kept between runs (ArtCache.h); empty for nowhere.
+    Painter(SDL_Renderer* renderer, std::string assetsDir, std::string artCacheDir = {});
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -74,6 +76,9 @@ private:
     SDL_Texture* art(std::string_view path, int w, int h);
     Text* text(const DrawItem& item, int pixelSize);
     SDL_Surface* loadSurface(const std::string& path, int w, int h);
+    // An SVG at w x h, from the art cache or rasterised (and then stored there).
+    SDL_Texture* cachedSvg(const std::string& path, int w, int h);
+    SDL_Texture* readCached(std::uint64_t key, int w, int h);
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
@@ -82,6 +87,8 @@ private:
 
     SDL_Renderer* renderer_;
     std::string assetsDir_;
+    ArtCache cache_;
+    bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     TTF_Font* font_ = nullptr;
     int fontPixelSize_ = 0;
     Letterbox box_;

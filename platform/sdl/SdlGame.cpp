@@ -10,6 +10,7 @@
 
 #include "engine/Widgets.h"
 #include "platform/sdl/PauseKey.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace pw {
 
@@ -64,8 +65,19 @@ std::unique_ptr<SdlGame> SdlGame::Open(const SdlOptions& options, std::string* e
 bool SdlGame::open(std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int status = 0;
+    {
+        QuietStderr quiet;
+        status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (status != 0) {
         *error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only take them on request.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        *error = "no display (set DISPLAY or WAYLAND_DISPLAY)";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -89,7 +101,7 @@ bool SdlGame::open(std::string* error) {
     }
     IMG_Init(IMG_INIT_PNG);
 
-    painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir);
+    painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");

@@ -27,6 +27,7 @@ namespace pw {
 struct SdlOptions {
     std::string assetsDir;
     std::string fontPath = "fonts/partywalk-cjk.otf";  // below the assets folder
+    std::string artCacheDir = ArtCache::DefaultDir();  // SVG rasters between runs; empty: none
     bool fullscreen = false;
     int windowWidth = 1280;
     int windowHeight = 720;

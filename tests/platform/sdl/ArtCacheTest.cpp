@@ -1,0 +1,195 @@
+#include "platform/sdl/ArtCache.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>  // getpid
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/sdl/Painter.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, gone afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& name)
+        : path_(::testing::TempDir() + "pw_artcache_" + std::to_string(::getpid()) + "_" + name) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const std::string& str() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<unsigned char> Pattern(int w, int h, int pitch, unsigned char seed) {
+    std::vector<unsigned char> p(std::size_t(pitch) * std::size_t(h), 0xEE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x) p[std::size_t(y * pitch + x)] = (unsigned char)(seed + y * 31 + x);
+    return p;
+}
+
+std::vector<fs::path> Entries(const std::string& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+    return out;
+}
+
+TEST(ArtCache, KeysDifferBySourceAndSize) {
+    const auto k = ArtCache::Key("<svg/>", 10, 20);
+    EXPECT_EQ(k, ArtCache::Key("<svg/>", 10, 20));
+    EXPECT_NE(k, ArtCache::Key("<svg />", 10, 20));
+    EXPECT_NE(k, ArtCache::Key("<svg/>", 20, 10));
+    EXPECT_NE(k, ArtCache::Key("<svg/>", 10, 21));
+}
+
+// Rows may be padded on either side; only w*4 bytes of each row are kept.
+TEST(ArtCache, ReadsBackWhatWasWrittenWhateverThePitch) {
+    TempFolder dir("roundtrip");
+    ArtCache cache(dir.str());
+    const int w = 5, h = 3;
+    const auto key = ArtCache::Key("a", w, h);
+    const auto written = Pattern(w, h, 24, 7);
+    EXPECT_FALSE(cache.Has(key));
+    cache.Write(key, w, h, written.data(), 24);
+    EXPECT_TRUE(cache.Has(key));
+
+    std::vector<unsigned char> tight(w * 4 * h);
+    ASSERT_TRUE(cache.Read(key, w, h, tight.data(), w * 4));
+    std::vector<unsigned char> padded(std::size_t(32) * h, 0x11);
+    ASSERT_TRUE(cache.Read(key, w, h, padded.data(), 32));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x) {
+            EXPECT_EQ(tight[std::size_t(y * w * 4 + x)], written[std::size_t(y * 24 + x)]);
+            EXPECT_EQ(padded[std::size_t(y * 32 + x)], written[std::size_t(y * 24 + x)]);
+        }
+    EXPECT_EQ(padded[std::size_t(w * 4)], 0x11) << "the padding is not written";
+    // No temporary file is left behind.
+    EXPECT_EQ(Entries(dir.str()).size(), 1u);
+}
+
+// A miss, never wrong pixels: another size, another key, a file cut short or grown, another
+// format, no folder at all.
+TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
+    TempFolder dir("damaged");
+    ArtCache cache(dir.str());
+    const int w = 4, h = 4;
+    const auto key = ArtCache::Key("b", w, h);
+    const auto px = Pattern(w, h, w * 4, 1);
+    std::vector<unsigned char> out(px.size());
+
+    cache.Write(key, w, h, px.data(), w * 4);
+    EXPECT_FALSE(cache.Read(key, w, h + 1, out.data(), w * 4));
+    EXPECT_FALSE(cache.Read(key, w + 1, h, out.data(), (w + 1) * 4));
+    EXPECT_FALSE(cache.Read(key + 1, w, h, out.data(), w * 4));
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4 - 1)) << "a pitch too short for a row";
+
+    const fs::path file = Entries(dir.str()).at(0);
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size - 1);
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+    cache.Write(key, w, h, px.data(), w * 4);
+    { std::ofstream(file, std::ios::app) << 'x'; }
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+    cache.Write(key, w, h, px.data(), w * 4);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.put('X');  // the magic
+    }
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+    cache.Write(key, w, h, px.data(), w * 4);
+    EXPECT_TRUE(cache.Read(key, w, h, out.data(), w * 4)) << "rewritten whole";
+
+    ArtCache none("");
+    EXPECT_FALSE(none.enabled());
+    none.Write(key, w, h, px.data(), w * 4);
+    EXPECT_FALSE(none.Read(key, w, h, out.data(), w * 4));
+    ArtCache missing(dir.str() + "/not/made/yet");
+    EXPECT_FALSE(missing.Read(key, w, h, out.data(), w * 4));
+    missing.Write(key, w, h, px.data(), w * 4);
+    EXPECT_TRUE(missing.Read(key, w, h, out.data(), w * 4)) << "the folder is made on first write";
+}
+
+// Over budget, the least recently used entries go; a read counts as a use.
+TEST(ArtCache, KeepsToItsBudgetLeastRecentlyUsedFirst) {
+    TempFolder dir("budget");
+    const int w = 16, h = 16;
+    const std::uintmax_t entry = 24 + w * h * 4;
+    ArtCache cache(dir.str(), 2 * entry);
+    const auto px = Pattern(w, h, w * 4, 3);
+    std::vector<unsigned char> out(px.size());
+    const auto a = ArtCache::Key("a", w, h), b = ArtCache::Key("b", w, h), c = ArtCache::Key("c", w, h);
+
+    cache.Write(a, w, h, px.data(), w * 4);
+    cache.Write(b, w, h, px.data(), w * 4);
+    // File times are coarse on some file systems: both written well before the read.
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& p : Entries(dir.str())) fs::last_write_time(p, before);
+    ASSERT_TRUE(cache.Read(a, w, h, out.data(), w * 4));  // a is now the most recent
+    cache.Write(c, w, h, px.data(), w * 4);
+    EXPECT_TRUE(cache.Has(a));
+    EXPECT_FALSE(cache.Has(b));
+    EXPECT_TRUE(cache.Has(c));
+
+    ArtCache tiny(dir.str(), entry - 1);
+    const auto d = ArtCache::Key("d", w, h);
+    tiny.Write(d, w, h, px.data(), w * 4);
+    EXPECT_FALSE(tiny.Has(d)) << "an entry bigger than the whole budget is not written";
+}
+
+// The painter's SVG art drawn from the cache looks exactly as rasterised; edited art is
+// rasterised anew, not read stale.
+TEST(ArtCache, PainterDrawsCachedArtAsRasterised) {
+    TempFolder assets("assets");
+    TempFolder cacheDir("painter");
+    const auto writeSvg = [&](const char* fill) {
+        std::ofstream(assets.str() + "/pic.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+            << R"(<rect width="40" height="20" fill="#204060"/><circle cx="20" cy="10" r="8" fill=")"
+            << fill << R"("/></svg>)";
+    };
+    // A 320x180 output shows the 1920x1080 canvas at 1/6: the 240x120 item is 40x20 pixels.
+    const auto draw = [&](const std::string& cache) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        std::vector<std::uint32_t> pixels;
+        {
+            Painter painter(renderer, assets.str(), cache);
+            DrawItem item;
+            item.kind = DrawKind::Sprite;
+            item.rect = {-120.0f, -60.0f, 240.0f, 120.0f};
+            item.sprite = "pic.svg";
+            painter.Begin(Letterbox(320, 180, 320, 180));
+            painter.Draw(std::span(&item, 1));
+            painter.End();
+            SDL_RenderPresent(renderer);
+            const auto* p = static_cast<const std::uint32_t*>(target->pixels);
+            pixels.assign(p, p + 320 * 180);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+        return pixels;
+    };
+
+    writeSvg("#f0c020");
+    const auto plain = draw("");
+    EXPECT_EQ(plain[90 * 320 + 160], 0xFFF0C020u) << "the circle's centre";
+    EXPECT_EQ(draw(cacheDir.str()), plain) << "rasterised, and stored";
+    ASSERT_EQ(Entries(cacheDir.str()).size(), 1u);
+    EXPECT_EQ(draw(cacheDir.str()), plain) << "read from the cache";
+
+    writeSvg("#c03030");
+    const auto edited = draw(cacheDir.str());
+    EXPECT_EQ(edited[90 * 320 + 160], 0xFFC03030u);
+    EXPECT_EQ(Entries(cacheDir.str()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace pw
