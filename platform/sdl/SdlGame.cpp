@@ -11,6 +11,7 @@
 #include "engine/Widgets.h"
 #include "platform/sdl/PauseKey.h"
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/X11Window.h"
 
 namespace pw {
 
@@ -90,6 +91,7 @@ bool SdlGame::open(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    WatchX11Window(window_);
     createRenderer();
     if (!renderer_) {
         *error = SDL_GetError();
@@ -142,6 +144,7 @@ SdlGame::~SdlGame() {
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();
+    UnwatchX11Window();
 }
 
 void SdlGame::Attach(Engine& engine) {
@@ -179,6 +182,7 @@ void SdlGame::updateLetterbox() {
 // [SECTION] Input
 
 void SdlGame::handle(const SDL_Event& e) {
+    if (X11WindowGone(&e)) quit_ = true;  // destroyed from outside: nothing left to show
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: suspend(true); break;
@@ -328,6 +332,7 @@ int SdlGame::Run() {
             const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
             if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
             SDL_RenderPresent(renderer_);
+            if (X11WindowGone()) break;
             shownFingerprint_ = fingerprint;
             presented = true;
             ++presented_;

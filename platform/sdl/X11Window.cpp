@@ -1,0 +1,74 @@
+#include "platform/sdl/X11Window.h"
+
+#include <SDL_syswm.h>  // the X display and window; includes Xlib.h where SDL has X11
+
+namespace pw {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+
+// Xlib calls the handler on the main thread, from inside SDL's own calls.
+Window watched = 0;
+bool gone = false;
+void* xlib = nullptr;  // libX11, as SDL loaded it: looked up, not linked
+SetErrorHandler setErrorHandler = nullptr;
+ErrorHandler previous = nullptr;
+
+int onXError(Display* display, XErrorEvent* e) {
+    // Requests SDL still makes to the destroyed window fail harmlessly.
+    if (watched && e->resourceid == watched &&
+        (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        gone = true;
+        return 0;
+    }
+    return previous ? previous(display, e) : 0;
+}
+
+}  // namespace
+
+void WatchX11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xlib = SDL_LoadObject("libX11.so.6");
+    setErrorHandler = xlib ? reinterpret_cast<SetErrorHandler>(
+                                 SDL_LoadFunction(xlib, "XSetErrorHandler"))
+                           : nullptr;
+    if (!setErrorHandler) return;
+    watched = info.info.x11.window;
+    gone = false;
+    previous = setErrorHandler(onXError);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify
+}
+
+void UnwatchX11Window() {
+    if (setErrorHandler) setErrorHandler(previous);
+    if (xlib) SDL_UnloadObject(xlib);
+    xlib = nullptr;
+    setErrorHandler = nullptr;
+    previous = nullptr;
+    watched = 0;
+}
+
+bool X11WindowGone(const SDL_Event* event) {
+    if (event && event->type == SDL_SYSWMEVENT && watched &&
+        event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == watched) gone = true;
+    }
+    return gone;
+}
+
+#else
+
+void WatchX11Window(SDL_Window*) {}
+void UnwatchX11Window() {}
+bool X11WindowGone(const SDL_Event*) { return false; }
+
+#endif
+
+}  // namespace pw

@@ -1,0 +1,17 @@
+#pragma once
+// A window destroyed from outside the game (xdotool windowclose, a window manager that dies
+// with it) makes Xlib's default error handler end the process at the game's next request to
+// that window. This watches the game's X window and turns its loss into a plain quit.
+
+#include <SDL.h>
+
+namespace pw {
+
+// Call once the window exists; does nothing unless it is an X11 window.
+void WatchX11Window(SDL_Window* window);
+// Call after SDL_Quit: puts Xlib's previous error handler back.
+void UnwatchX11Window();
+// The watched window has been destroyed (seen in `event`, or in an error since).
+bool X11WindowGone(const SDL_Event* event = nullptr);
+
+}  // namespace pw
