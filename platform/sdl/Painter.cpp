@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>  // std::memcpy
 #include <vector>
 
 namespace pw {
@@ -19,6 +20,28 @@ constexpr float kLightText = 160.0f;  // luminance above which text is light
 
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// 32-bit pixels with alpha in the top byte (ABGR8888, ARGB8888), all of it 255.
+bool OpaqueRows(const void* pixels, int pitch, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const Uint8*>(pixels) + std::ptrdiff_t(y) * pitch;
+        for (int x = 0; x < w; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p, row + x * 4, 4);
+            if ((p >> 24) != 0xFF) return false;
+        }
+    }
+    return true;
+}
+
+bool IsOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || s->format->Amask != 0xFF000000u) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const bool opaque = OpaqueRows(s->pixels, s->pitch, s->w, s->h);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
 }
 
 int ToPixels(float canvasUnits, float scale) {
@@ -150,7 +173,7 @@ SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
 // The format SDL_image rasterises SVG into; cached pixels are kept in it.
 constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
-SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h) {
+SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h, bool* opaque) {
     if (!cache_.Has(key)) return nullptr;
     SDL_Texture* texture = nullptr;
     if (softwareRenderer_) {
@@ -162,11 +185,13 @@ SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h) {
             return nullptr;
         }
         const bool read = cache_.Read(key, w, h, pixels, pitch);
+        *opaque = read && OpaqueRows(pixels, pitch, w, h);
         SDL_UnlockTexture(texture);
         if (read) return texture;
     } else {
         std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
         if (!cache_.Read(key, w, h, pixels.data(), w * 4)) return nullptr;
+        *opaque = OpaqueRows(pixels.data(), w * 4, w, h);
         texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) return texture;
     }
@@ -174,7 +199,7 @@ SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h) {
     return nullptr;
 }
 
-SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h) {
+SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opaque) {
     const std::string file = assetsDir_ + "/" + path;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
@@ -189,7 +214,7 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h) {
         return nullptr;
     }
     const std::uint64_t key = ArtCache::Key(source, w, h);
-    if (SDL_Texture* texture = readCached(key, w, h)) return texture;
+    if (SDL_Texture* texture = readCached(key, w, h, opaque)) return texture;
 
     SDL_RWops* memory = SDL_RWFromConstMem(source.data(), int(source.size()));
     SDL_Surface* surface = memory ? IMG_LoadSizedSVG_RW(memory, w, h) : nullptr;
@@ -203,44 +228,48 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h) {
         cache_.Write(key, w, h, surface->pixels, surface->pitch);
         SDL_UnlockSurface(surface);
     }
+    *opaque = IsOpaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!texture) reportOnce(path, SDL_GetError());
     return texture;
 }
 
-SDL_Texture* Painter::art(std::string_view path, int w, int h) {
+Painter::Art& Painter::art(std::string_view path, int w, int h) {
     auto it = art_.find(ArtView{path, w, h});
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
         if (cache_.enabled() && EndsWith(path, ".svg")) {
-            a.texture = cachedSvg(file, w, h);
+            a.texture = cachedSvg(file, w, h, &a.opaque);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
         } else if (SDL_Surface* surface = loadSurface(file, w, h)) {
+            a.opaque = IsOpaque(surface);
             a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
             SDL_FreeSurface(surface);
             if (!a.texture) reportOnce(file, SDL_GetError());
         }
-        if (a.texture) SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
         artBytes_ += a.texture ? a.bytes : 0;
         it = art_.emplace(ArtKey{file, w, h}, a).first;
     }
     it->second.lastUsed = frame_;
-    return it->second.texture;
+    return it->second;
 }
 
 void Painter::drawSprite(const DrawItem& item) {
     const SDL_Rect r = pixels(item.rect);
-    SDL_Texture* texture = art(item.sprite, r.w, r.h);
-    if (!texture) {
+    const Art& a = art(item.sprite, r.w, r.h);
+    if (!a.texture) {
         drawPlaceholder(r);
         return;
     }
-    SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(texture, item.color.a);
-    SDL_RenderCopy(renderer_, texture, nullptr, &r);
+    // Scene pictures cover the whole screen: a plain copy costs a fraction of a blend.
+    const bool blend = !a.opaque || item.color.a != 255;
+    SDL_SetTextureBlendMode(a.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(a.texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(a.texture, item.color.a);
+    SDL_RenderCopy(renderer_, a.texture, nullptr, &r);
 }
 
 void Painter::drawPlaceholder(const SDL_Rect& r) {

@@ -62,6 +62,7 @@ private:
     };
     struct Art {
         SDL_Texture* texture = nullptr;  // null: it failed to load; draw the placeholder
+        bool opaque = false;             // every pixel opaque: copied without blending
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -73,12 +74,12 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    SDL_Texture* art(std::string_view path, int w, int h);
+    Art& art(std::string_view path, int w, int h);
     Text* text(const DrawItem& item, int pixelSize);
     SDL_Surface* loadSurface(const std::string& path, int w, int h);
     // An SVG at w x h, from the art cache or rasterised (and then stored there).
-    SDL_Texture* cachedSvg(const std::string& path, int w, int h);
-    SDL_Texture* readCached(std::uint64_t key, int w, int h);
+    SDL_Texture* cachedSvg(const std::string& path, int w, int h, bool* opaque);
+    SDL_Texture* readCached(std::uint64_t key, int w, int h, bool* opaque);
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
