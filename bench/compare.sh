@@ -2,6 +2,8 @@
 # The game beside the floor of its stack, under Xvfb: start-up to the first presented frame
 # (wall time, CPU time, peak RSS), paired runs, for each renderer; the stripped executable and
 # the assets; CPU used while the menu, a level and a paused level stand on screen.
+# The game keeps rasterised art between runs (platform/sdl/ArtCache.h): runs share a cache of
+# their own, filled by an unmeasured first run, and one row starts each run with it empty.
 #
 # Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15)
 # Needs Xvfb, xdotool, GNU time and binutils (scripts/deps.sh bench).
@@ -32,6 +34,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "compare.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
+export XDG_CACHE_HOME="$work/cache"
 
 # [SECTION] Start-up, paired
 # One run: wall seconds, CPU seconds (user+sys), peak RSS in KiB, appended to $2.
@@ -52,21 +55,26 @@ column_max() { sort -g -k"$2","$2" "$1" | tail -n1 | awk -v c="$2" '{print $c}';
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 # mode: default (no settings: the game picks its renderer, the floor gets SDL's default),
-# opengl (both on SDL's OpenGL renderer), software (both on SDL's software renderer).
+# first-start (the same, the game's art cache emptied before each run), opengl (both on SDL's
+# OpenGL renderer), software (both on SDL's software renderer).
+mode_env() {
+  case "$1" in
+    opengl) echo SDL_RENDER_DRIVER=opengl ;;
+    software) echo SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
+  esac
+}
+
 run_mode() {
   local mode=$1
-  local env=()
-  case "$mode" in
-    default) ;;
-    opengl) env=(SDL_RENDER_DRIVER=opengl) ;;
-    software) env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) ;;
-  esac
+  local env
+  read -r -a env <<<"$(mode_env "$mode")"
   : >"$work/game.$mode"
   : >"$work/floor.$mode"
-  # A first pair unmeasured: the page cache holds both afterwards.
+  # A first pair unmeasured: the page cache (and the art cache) hold both afterwards.
   env "${env[@]}" "$game" --exit-after-frames 1 >/dev/null 2>&1 || true
   env "${env[@]}" "$floor" "$assets" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
+    [ "$mode" = first-start ] && rm -rf "$XDG_CACHE_HOME"
     measure "$work/game.$mode" env "${env[@]}" "$game" --exit-after-frames 1
     measure "$work/floor.$mode" env "${env[@]}" "$floor" "$assets"
   done
@@ -88,13 +96,10 @@ echo "## Start-up to the first presented frame (medians; wall time min-max)"
 echo
 echo "| renderer | game renderer | game wall s | floor wall s | wall ratio | game CPU s | floor CPU s | CPU ratio | game RSS MiB | floor RSS MiB | RSS ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
-for mode in default opengl software; do
+for mode in default first-start opengl software; do
   run_mode "$mode"
-  case "$mode" in
-    default) chosen=$(renderer_of_game) ;;
-    opengl) chosen=$(renderer_of_game SDL_RENDER_DRIVER=opengl) ;;
-    software) chosen=$(renderer_of_game SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) ;;
-  esac
+  read -r -a env <<<"$(mode_env "$mode")"
+  chosen=$(renderer_of_game "${env[@]}")
   g=$work/game.$mode
   f=$work/floor.$mode
   gw=$(median "$g" 1); fw=$(median "$f" 1)

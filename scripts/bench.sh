@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks (preset bench) and the release game, runs the
+# benchmarks, then the game beside the floor of its stack under Xvfb (bench/compare.sh).
+# Everything printed is also kept in build/bench/results/. RUNS=N: start-up runs of each (15).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+cmake --preset release >/dev/null
+cmake --build --preset release
+
+results=build/bench/results
+mkdir -p "$results"
+# Five repetitions of each, summarised: the median is the figure, the spread says how noisy.
+build/bench/bench/pw_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$results/benchmarks.json" --benchmark_out_format=json | tee "$results/benchmarks.txt"
+echo
+bench/compare.sh build/release/partywalk build/bench/bench/floor "${RUNS:-15}" | tee "$results/compare.md"
