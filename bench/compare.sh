@@ -116,6 +116,21 @@ echo
 noise=$(cat "$work"/stderr.game.* 2>/dev/null | wc -l)
 echo "lines the game wrote to stderr over all start-up runs: $noise"
 
+# [SECTION] Instructions, which do not depend on the machine's load
+if command -v valgrind >/dev/null; then
+  instructions() {
+    env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+      valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/vg" "$@" \
+      >/dev/null 2>&1 || true
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/vg"
+  }
+  gi=$(instructions "$game" --exit-after-frames 1)
+  fi_=$(instructions "$floor" "$assets")
+  echo
+  echo "instructions to the first frame (callgrind, software renderer, art cache filled):"\
+       "game $gi, floor $fi_, ratio $(ratio "$gi" "$fi_")"
+fi
+
 # [SECTION] Sizes
 echo
 echo "## Sizes"
