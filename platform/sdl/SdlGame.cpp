@@ -131,6 +131,7 @@ void SdlGame::createRenderer() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (options_.verbose)
             std::fprintf(stderr, "renderer %s%s\n", info.name, vsync_ ? " with vsync" : "");
     }
@@ -324,24 +325,25 @@ int SdlGame::Run() {
         buildFrame();
         audio_->Sync(list_.loopingAudio);
         const std::uint64_t fingerprint = list_.Fingerprint();
-        bool presented = false;
-        if (counting || shownFingerprint_ != fingerprint) {
-            painter_->Begin(box_);
-            painter_->Draw(list_.items);
-            painter_->End();
+        const bool changed = shownFingerprint_ != fingerprint;
+        if (counting || changed) {
+            if (changed || !keepsFrame_) {
+                painter_->Begin(box_);
+                painter_->Draw(list_.items);
+                painter_->End();
+            }
             const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
             if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
             SDL_RenderPresent(renderer_);
             if (X11WindowGone()) break;
             shownFingerprint_ = fingerprint;
-            presented = true;
             ++presented_;
             if (lastFrame) break;
         }
 
-        // Vsync paces presented frames; anything else waits out the rest of the period.
-        const double period = presented && vsync_ ? kFramePeriod * 0.5 : kFramePeriod;
-        const double rest = period - (now() - frameStart);
+        // Where vsync works the present has already waited out the period. SDL's software
+        // renderer reports vsync without waiting, so the flag alone is not trusted.
+        const double rest = kFramePeriod - (now() - frameStart);
         if (rest > 0.001) SDL_Delay(Uint32(rest * 1000.0));
     }
 

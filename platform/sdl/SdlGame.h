@@ -76,6 +76,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
+    bool keepsFrame_ = false;  // the software renderer's frame survives a present: no redraw
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
