@@ -142,6 +142,7 @@ SdlGame::~SdlGame() {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    SyncX11Window();
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();

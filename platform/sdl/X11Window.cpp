@@ -10,22 +10,25 @@ namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+using Sync = int (*)(Display*, Bool);
 
 // Xlib calls the handler on the main thread, from inside SDL's own calls.
+Display* display = nullptr;
 Window watched = 0;
 bool gone = false;
 void* xlib = nullptr;  // libX11, as SDL loaded it: looked up, not linked
 SetErrorHandler setErrorHandler = nullptr;
+Sync sync = nullptr;
 ErrorHandler previous = nullptr;
 
-int onXError(Display* display, XErrorEvent* e) {
+int onXError(Display* d, XErrorEvent* e) {
     // Requests SDL still makes to the destroyed window fail harmlessly.
     if (watched && e->resourceid == watched &&
         (e->error_code == BadWindow || e->error_code == BadDrawable)) {
         gone = true;
         return 0;
     }
-    return previous ? previous(display, e) : 0;
+    return previous ? previous(d, e) : 0;
 }
 
 }  // namespace
@@ -38,19 +41,27 @@ void WatchX11Window(SDL_Window* window) {
     setErrorHandler = xlib ? reinterpret_cast<SetErrorHandler>(
                                  SDL_LoadFunction(xlib, "XSetErrorHandler"))
                            : nullptr;
-    if (!setErrorHandler) return;
+    sync = xlib ? reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync")) : nullptr;
+    if (!setErrorHandler || !sync) return;
+    display = info.info.x11.display;
     watched = info.info.x11.window;
     gone = false;
     previous = setErrorHandler(onXError);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify
 }
 
+void SyncX11Window() {
+    if (display && sync) sync(display, False);
+}
+
 void UnwatchX11Window() {
-    if (setErrorHandler) setErrorHandler(previous);
+    if (watched) setErrorHandler(previous);
     if (xlib) SDL_UnloadObject(xlib);
     xlib = nullptr;
     setErrorHandler = nullptr;
+    sync = nullptr;
     previous = nullptr;
+    display = nullptr;
     watched = 0;
 }
 
@@ -66,6 +77,7 @@ bool X11WindowGone(const SDL_Event* event) {
 #else
 
 void WatchX11Window(SDL_Window*) {}
+void SyncX11Window() {}
 void UnwatchX11Window() {}
 bool X11WindowGone(const SDL_Event*) { return false; }
 

@@ -9,6 +9,9 @@ namespace pw {
 
 // Call once the window exists; does nothing unless it is an X11 window.
 void WatchX11Window(SDL_Window* window);
+// Call after destroying the window and before SDL_Quit, which puts Xlib's own error handler
+// back: errors still due for the window arrive here, while they are still ours to drop.
+void SyncX11Window();
 // Call after SDL_Quit: puts Xlib's previous error handler back.
 void UnwatchX11Window();
 // The watched window has been destroyed (seen in `event`, or in an error since).
