@@ -26,12 +26,14 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "pw_play_" + std::to_string(::getpid()) + "_" + name;
 }
 
-// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
+// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen". Rasterised art is cached
+// in a scratch folder, not the user's.
 Outcome Play(const std::string& env, const std::string& args) {
     const std::string err = TempPath("err");
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY LSAN_OPTIONS=suppressions='" PW_FIXTURES_DIR
-        "/../app/lsan.supp' " + env + " '" PW_PARTYWALK_EXE "' " + args + " 2>'" + err + "'";
+        "/../app/lsan.supp' XDG_CACHE_HOME='" + TempPath("cache") + "' " + env + " '"
+        PW_PARTYWALK_EXE "' " + args + " 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(err);
     std::stringstream s;
@@ -90,6 +92,33 @@ TEST(PlayExe, AScreenshotThatCannotBeWrittenFails) {
     EXPECT_NE(run.err.find("cannot write the screenshot /nonexistent/dir/shot.png"),
               std::string::npos)
         << run.err;
+}
+
+TEST(PlayExe, MissingOrBrokenArtIsNamedOnceAndDrawnAsAPlaceholder) {
+    // SDL_image 2.6 leaks the parser's 16-byte header on an SVG it cannot parse; not ours.
+    const std::string png = TempPath("bad.png");
+    const Outcome run =
+        Play("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0",
+             "--assets '" PW_FIXTURES_DIR "/sdl/badart' --exit-after-frames 5 --screenshot '" +
+                 png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* file : {"fonts/partywalk-cjk.otf", "art/missing.svg", "art/corrupt.svg"}) {
+        const std::string line = std::string("partywalk: cannot load ") + file + ": ";
+        const auto at = run.err.find(line);
+        EXPECT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "only once:\n" << run.err;
+    }
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    // The backdrop drawn, and a placeholder where each picture would be.
+    const Rgb back = PixelAt(shot, 640, 100);
+    const Rgb missing = PixelAt(shot, 240, 300);
+    const Rgb corrupt = PixelAt(shot, 1040, 300);
+    EXPECT_TRUE(back.b > 150 && back.r < 80) << back.r << "," << back.g << "," << back.b;
+    EXPECT_TRUE(missing.r > 150 && missing.g < 150) << missing.r << "," << missing.g;
+    EXPECT_TRUE(corrupt.r > 150 && corrupt.g < 150) << corrupt.r << "," << corrupt.g;
+    SDL_FreeSurface(shot);
+    std::remove(png.c_str());
 }
 
 }  // namespace
