@@ -61,7 +61,9 @@ display=$(head -n1 "$work/display")
 
 # Leaks inside system libraries (dbus, fontconfig) are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp:print_suppressions=0"
-DISPLAY=":$display" "$exe" --verbose --window 1280x720 2>"$work/stderr" &
+# Rasterised art goes to a scratch cache, not the user's.
+DISPLAY=":$display" XDG_CACHE_HOME="$work/cache" "$exe" --verbose --window 1280x720 \
+  2>"$work/stderr" &
 game_pid=$!
 
 wait_for 20 "the menu scene" has_line "scene play loaded"
