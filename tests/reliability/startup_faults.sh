@@ -1,0 +1,284 @@
+#!/usr/bin/env bash
+# The game started against what can go wrong on the machine and in its files, one case per run:
+#   no_display      no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: one clear line, status 1
+#   no_audio        no sound device, whichever way it is missing: plays silent, stderr stays empty
+#   broken_art      a missing and a corrupt picture: a line naming each, the game goes on
+#   broken_sound    a missing and a corrupt sound: a line naming each, the game goes on
+#   broken_font     a missing, then a corrupt font: a line naming it, the game goes on
+#   broken_assets   a folder that is no asset set, a malformed build list: one line, status 1
+#   invalid_scene   the first scene, then a level scene, failing validation: its message, status 1
+#   close_in_walk   SDL_QUIT (SIGTERM), then xdotool windowclose, during a walk: status 0
+#   close_in_ad     the window destroyed (xdotool windowclose) during the fake ad: status 0
+# Usage: startup_faults.sh PARTYWALK_EXE CASE
+# Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
+# against a deadline.
+set -euo pipefail
+
+exe=$(realpath "$1")
+case_name=$2
+here=$(dirname "$(realpath "$0")")
+assets=$(realpath "$here/../../assets")
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Leaks inside system libraries are not ours; SDL_image 2.6 leaks on every SVG it cannot
+# parse, which the broken-art case makes it do. The full stacks let the suppressions see the
+# library frames.
+cat "$here/../app/lsan.supp" - >"$work/lsan.supp" <<'EOF'
+leak:libSDL2_image
+EOF
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+
+fail() {
+  echo "startup_faults $case_name: $*" >&2
+  echo "--- game stderr ---" >&2
+  cat "$work/stderr" >&2 2>/dev/null || true
+  exit 1
+}
+
+wait_for() {  # SECONDS WHAT COMMAND...
+  local deadline=$1 what=$2; shift 2
+  local end=$((SECONDS + deadline))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  wait_for 10 "Xvfb" test -s "$work/display"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Runs the game to the end: status in $status, output in $work/stdout and $work/stderr.
+run() {
+  status=0
+  "$exe" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+}
+
+# A copy of the assets to break.
+copy_assets() {
+  rm -rf "$work/assets"
+  cp -r "$assets" "$work/assets"
+}
+
+has_line() { grep -qF -- "$1" "$work/stderr"; }
+expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"; }
+expect_line() { has_line "$1" || fail "no line \"$1\" on stderr"; }
+expect_quiet() { [ ! -s "$work/stderr" ] || fail "stderr is not empty"; }
+expect_lines() {
+  local n
+  n=$(wc -l <"$work/stderr")
+  [ "$n" -eq "$1" ] || fail "$n lines on stderr, expected $1"
+}
+
+# [SECTION] A game in a window, driven through xdotool
+
+# The window is 1280x720: canvas (x, y) shows at window pixel (640 + x*2/3, 360 - y*2/3).
+to_window() { echo "$((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3))"; }
+
+launch() {  # ARGS...: the game in the background, verbose, until the menu is up
+  "$exe" --verbose --window 1280x720 "$@" >"$work/stdout" 2>"$work/stderr" &
+  game_pid=$!
+  wait_for 30 "the menu scene" has_line "scene play loaded"
+  wid=""
+  find_window() { wid=$(xdotool search --name '^partywalk$' 2>/dev/null | head -n1); [ -n "$wid" ]; }
+  wait_for 20 "the window" find_window
+  sleep 0.5  # the first frames are still loading art
+}
+
+click() {  # canvas x y
+  local x y
+  read -r x y < <(to_window "$1" "$2")
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+# Status of the backgrounded game once it has ended by itself, within SECONDS.
+ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+finish() {  # SECONDS
+  wait_for "$1" "the game to end" ended
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+}
+
+into_level() {
+  click 0 20  # Canvas/Level1 of the menu
+  wait_for 20 "scene youxi loaded" has_line "scene youxi loaded"
+  sleep 0.5
+}
+
+# [SECTION] The cases
+
+no_display() {
+  run_without() {
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$exe" "$@" \
+      >"$work/stdout" 2>"$work/stderr" || status=$?
+  }
+  run_without --exit-after-frames 5
+  expect_status 1
+  expect_lines 1
+  expect_line "partywalk: cannot open a window: no display"
+  # A display that is named but not there says the same, without the system's own noise.
+  status=0
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321 "$exe" --exit-after-frames 5 \
+    >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect_status 1
+  expect_lines 1
+  expect_line "partywalk: cannot open a window:"
+}
+
+no_audio() {
+  start_xvfb
+  # This machine's own state, then drivers that find no device or do not exist.
+  for driver in "" alsa pulseaudio pipewire dsp nosuchdriver; do
+    if [ -n "$driver" ]; then export SDL_AUDIODRIVER=$driver AUDIODEV=hw:7; fi
+    run --exit-after-frames 20
+    expect_status 0
+    expect_quiet
+  done
+  unset SDL_AUDIODRIVER AUDIODEV
+}
+
+broken_art() {
+  start_xvfb
+  copy_assets
+  rm "$work/assets/art/ui/button.svg"
+  echo "not a picture" >"$work/assets/art/ui/title.svg"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 0
+  expect_line "partywalk: cannot load art/ui/button.svg"
+  expect_line "partywalk: cannot load art/ui/title.svg"
+  expect_lines 2
+}
+
+broken_sound() {
+  start_xvfb
+  copy_assets
+  rm "$work/assets/sounds/music.ogg"
+  head -c 4000 /dev/urandom >"$work/assets/sounds/open_zbj.ogg"
+  # SDL's dummy device plays nothing but loads every sound, as a real one does.
+  export SDL_AUDIODRIVER=dummy
+  launch --assets "$work/assets"
+  into_level  # the level's music
+  wait_for 10 "the music's message" has_line "partywalk: cannot load sounds/music.ogg"
+  click -300 -440  # Swk's bar button: the expected walk of the first stage, which plays open_zbj
+  wait_for 15 "the reveal sound's message" has_line "partywalk: cannot load sounds/open_zbj.ogg"
+  kill -TERM "$game_pid"
+  finish 10
+  expect_status 0
+  unset SDL_AUDIODRIVER
+}
+
+broken_font() {
+  start_xvfb
+  copy_assets
+  rm "$work/assets/fonts/partywalk-cjk.otf"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 0
+  expect_line "partywalk: cannot load fonts/partywalk-cjk.otf"
+  expect_lines 1
+  echo "not a font" >"$work/assets/fonts/partywalk-cjk.otf"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 0
+  expect_line "partywalk: cannot load fonts/partywalk-cjk.otf"
+  expect_lines 1
+}
+
+broken_assets() {
+  # Refused before any window opens, so no display is needed.
+  run --assets "$work/nowhere"
+  expect_status 1
+  expect_lines 1
+  expect_line "partywalk: \"$work/nowhere\" is not an asset folder"
+  copy_assets
+  echo '{"scenes": ["play",' >"$work/assets/scenes/build.json"
+  run --assets "$work/assets"
+  expect_status 1
+  expect_lines 1
+  expect_line "scenes/build.json: malformed JSON"
+}
+
+invalid_scene() {
+  start_xvfb
+  copy_assets
+  local menu="$work/assets/scenes/play.json"
+  sed -i 's/"op": "play2"/"op": "playTwo"/' "$menu"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 1
+  expect_lines 1
+  expect_line 'partywalk: scenes/play.json: Canvas/Level1: Button.onClick: binding 0: unknown operation "playTwo" of PLAY'
+  # The same message as the checker's.
+  "$exe" check --assets "$work/assets" >"$work/check" || true
+  grep -qF 'scenes/play.json: Canvas/Level1: Button.onClick: binding 0: unknown operation "playTwo" of PLAY' "$work/check" ||
+    fail "check does not give the same message"
+
+  # A level that fails only when the player opens it.
+  cp "$assets/scenes/play.json" "$menu"
+  sed -i 's#"jiLiTimeText": "Canvas/Countdown/Text"#"jiLiTimeText": "Canvas/Nowhere"#' \
+    "$work/assets/scenes/youxi.json"
+  launch --assets "$work/assets"
+  click 0 20
+  finish 20
+  expect_status 1
+  expect_line 'partywalk: scenes/youxi.json: Level: Buttonevents.jiLiTimeText: reference "Canvas/Nowhere" does not resolve'
+}
+
+close_in_walk() {
+  start_xvfb
+  # Closed as a window manager's close does (SDL_QUIT; SIGTERM arrives as one too), then the
+  # window destroyed from outside.
+  for how in quit windowclose; do
+    launch
+    into_level
+    click -300 -440  # Swk's bar button: a walk begins
+    sleep 0.5
+    if [ "$how" = quit ]; then kill -TERM "$game_pid"; else xdotool windowclose "$wid"; fi
+    finish 10
+    expect_status 0
+    has_line "X Error" && fail "an X error on stderr ($how)"
+  done
+  return 0
+}
+
+shot() { import -window root "$1" 2>/dev/null; }
+differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+close_in_ad() {
+  start_xvfb
+  launch
+  into_level
+  # The countdown runs out after 40 s of play; the game-over panel then offers the ad.
+  sleep 43
+  shot "$work/over.png"
+  click 0 -40     # the game-over panel's ad button
+  sleep 0.5
+  click 230 -150  # the reward dialog's yes: the fake ad runs for 3 s
+  sleep 0.7
+  shot "$work/ad.png"
+  # The ad covers the screen: most pixels differ from the game-over panel.
+  [ "$(differing "$work/over.png" "$work/ad.png")" -gt 200000 ] || fail "no fake ad on screen"
+  xdotool windowclose "$wid"
+  finish 10
+  expect_status 0
+  has_line "X Error" && fail "an X error on stderr"
+  return 0
+}
+
+case "$case_name" in
+  no_display | no_audio | broken_art | broken_sound | broken_font | broken_assets | \
+    invalid_scene | close_in_walk | close_in_ad) "$case_name" ;;
+  *) echo "startup_faults.sh: unknown case '$case_name'" >&2; exit 2 ;;
+esac
+echo "startup_faults $case_name: ok"
