@@ -91,12 +91,14 @@ bool SdlGame::open(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    WatchX11Window(window_);
     createRenderer();
     if (!renderer_) {
         *error = SDL_GetError();
         return false;
     }
+    // After the renderer: an OpenGL renderer makes SDL recreate the window, destroying the
+    // first X window, which must not count as the player's window going away.
+    WatchX11Window(window_);
     if (TTF_Init() != 0) {
         *error = TTF_GetError();
         return false;

@@ -98,3 +98,13 @@ wait_for 10 "the walker to move" walked
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game exited early"
 echo "smoke: menu, level and walk seen (band pixels changed: $(differing "$work/level.png" "$work/walk.png" "$band"))"
+kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
+
+# An OpenGL renderer makes SDL recreate the window; the game must carry on in the new one.
+DISPLAY=":$display" XDG_CACHE_HOME="$work/cache" SDL_RENDER_DRIVER=opengl "$exe" --verbose \
+  --window 1280x720 2>"$work/stderr" &
+game_pid=$!
+wait_for 20 "the menu with OpenGL" has_line "scene play loaded"
+wait_for 20 "the menu on screen with OpenGL" not_flat "$work/gl.png"
+kill -0 "$game_pid" 2>/dev/null || fail "the game left its OpenGL window"
+echo "smoke: $(grep -m1 '^renderer' "$work/stderr" || echo 'renderer unknown') kept its window"
