@@ -140,6 +140,11 @@ void SdlGame::createRenderer() {
 }
 
 SdlGame::~SdlGame() {
+    if (engine_) {
+        // The engine may outlive us and still play sounds while its scene is torn down.
+        engine_->SetAudioOutput(nullptr);
+        engine_->onLoadFailed = nullptr;
+    }
     audio_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -50,7 +50,8 @@ public:
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
-    // Plays the engine's audio and reports its failed scene loads; call before Run.
+    // Plays the engine's audio and reports its failed scene loads; call before Run. The engine
+    // must outlive this object, which lets go of it when destroyed.
     void Attach(Engine& engine);
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
