@@ -101,10 +101,26 @@ echo "smoke: menu, level and walk seen (band pixels changed: $(differing "$work/
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
 
 # An OpenGL renderer makes SDL recreate the window; the game must carry on in the new one.
-DISPLAY=":$display" XDG_CACHE_HOME="$work/cache" SDL_RENDER_DRIVER=opengl "$exe" --verbose \
+# (Mesa's GL keeps allocations to the end that LeakSanitizer cannot even name: not checked.)
+DISPLAY=":$display" XDG_CACHE_HOME="$work/cache" SDL_RENDER_DRIVER=opengl \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$exe" --verbose \
   --window 1280x720 2>"$work/stderr" &
 game_pid=$!
 wait_for 20 "the menu with OpenGL" has_line "scene play loaded"
 wait_for 20 "the menu on screen with OpenGL" not_flat "$work/gl.png"
 kill -0 "$game_pid" 2>/dev/null || fail "the game left its OpenGL window"
 echo "smoke: $(grep -m1 '^renderer' "$work/stderr" || echo 'renderer unknown') kept its window"
+
+# Esc in the menu asks first; Esc again quits, cleanly.
+sleep 0.3 && shot "$work/gl.png"
+DISPLAY=":$display" xdotool key Escape  # no window manager: keys go to the window under the pointer
+confirm_shown() { shot "$work/confirm.png" && differs "$work/gl.png" "$work/confirm.png"; }
+wait_for 10 "the quit confirm" confirm_shown
+DISPLAY=":$display" xdotool key Escape
+exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 10 "the game to quit" exited
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "quitting from the menu exited with status $status"
+echo "smoke: Esc, Esc quit from the menu"
