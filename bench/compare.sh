@@ -122,7 +122,10 @@ if command -v valgrind >/dev/null; then
     env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
       valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/vg" "$@" \
       >/dev/null 2>&1 || true
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/vg"
+    # The process itself, not the child D-Bus forks on the way to autolaunch a session bus.
+    local pid
+    pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$work/vg" | head -n1)
+    sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$work/vg"
   }
   gi=$(instructions "$game" --exit-after-frames 1)
   fi_=$(instructions "$floor" "$assets")
