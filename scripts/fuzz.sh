@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz": clang, ASan and UBSan) and runs each for a
 # bounded time, all at once, each on its own core.
-# Usage: scripts/fuzz.sh [SECONDS_EACH]   (default 60; docs/reliability.md has the long run)
+# Usage: scripts/fuzz.sh [SECONDS_EACH]   (default 60; docs/reliability.md has the long run;
+# PW_JOBS: build jobs, 8 unless set)
 # New inputs go to build/fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET, which stays as it
 # is); a crash leaves its input in build/fuzz/crashes/ and fails the run.
 set -euo pipefail
@@ -11,7 +12,7 @@ case "$seconds" in '' | *[!0-9]*) echo "fuzz.sh: SECONDS_EACH must be a whole nu
 
 scripts/deps.sh fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_scene fuzz_sim fuzz_host
+cmake --build --preset fuzz --target fuzz_scene fuzz_sim fuzz_host -j "${PW_JOBS:-8}"
 
 out=build/fuzz
 mkdir -p "$out/crashes" "$out/logs"

@@ -2,7 +2,8 @@
 # The long monkey soak: every level for FRAMES frames under each seed, seeds side by side, in
 # the ASan+UBSan build the tests use. A failure prints its seed and frame; the rerun with that
 # seed and frame count replays it exactly.
-# Usage: scripts/soak.sh [FRAMES_PER_LEVEL] [SEED ...]   (default 200000 frames, three seeds)
+# Usage: scripts/soak.sh [FRAMES_PER_LEVEL] [SEED ...]   (default 200000 frames, three seeds;
+# PW_JOBS: build jobs, 8 unless set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-200000}
@@ -12,7 +13,7 @@ seeds=("$@")
 
 scripts/deps.sh build
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target pw_tests
+cmake --build --preset dev --target pw_tests -j "${PW_JOBS:-8}"
 mkdir -p build/dev/soak
 pids=()
 for seed in "${seeds[@]}"; do
