@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks (preset bench) and the release game, runs the
 # benchmarks, then the game beside the floor of its stack under Xvfb (bench/compare.sh).
-# Everything printed is also kept in build/bench/results/. RUNS=N: start-up runs of each (15).
+# Everything printed is also kept in build/bench/results/. RUNS=N: start-up runs of each (15);
+# PW_JOBS=N: build jobs (8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench
+cmake --build --preset bench --parallel "${PW_JOBS:-8}"
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --parallel "${PW_JOBS:-8}"
 
 results=build/bench/results
 mkdir -p "$results"
