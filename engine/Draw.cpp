@@ -48,6 +48,23 @@ bool ShowsPicture(const GameObject& o) {
     return !o.visual.sprite.empty() || o.visual.color.has_value();
 }
 
+void HashItem(Hasher& h, const DrawItem& item) {
+    h.Plain(item.kind);
+    h.Plain(item.rect.left);
+    h.Plain(item.rect.bottom);
+    h.Plain(item.rect.width);
+    h.Plain(item.rect.height);
+    h.Plain(item.color.r);
+    h.Plain(item.color.g);
+    h.Plain(item.color.b);
+    h.Plain(item.color.a);
+    h.Text(item.sprite);
+    h.Text(item.text);
+    h.Plain(item.fontSize);
+    h.Plain(item.align);
+    h.Plain(item.textKey);
+}
+
 }  // namespace
 
 TextAlign ParseAlign(std::string_view align) {
@@ -61,24 +78,15 @@ CanvasRect VisualRect(const Visual& visual, Vec2 world) {
             visual.size.x, visual.size.y};
 }
 
+std::uint64_t ItemFingerprint(const DrawItem& item) {
+    Hasher h;
+    HashItem(h, item);
+    return h.value();
+}
+
 std::uint64_t DrawList::Fingerprint() const {
     Hasher h;
-    for (const DrawItem& item : items) {
-        h.Plain(item.kind);
-        h.Plain(item.rect.left);
-        h.Plain(item.rect.bottom);
-        h.Plain(item.rect.width);
-        h.Plain(item.rect.height);
-        h.Plain(item.color.r);
-        h.Plain(item.color.g);
-        h.Plain(item.color.b);
-        h.Plain(item.color.a);
-        h.Text(item.sprite);
-        h.Text(item.text);
-        h.Plain(item.fontSize);
-        h.Plain(item.align);
-        h.Plain(item.textKey);
-    }
+    for (const DrawItem& item : items) HashItem(h, item);
     h.Plain(loopingAudio.size());
     for (const AudioSource* a : loopingAudio) h.Plain(a);
     return h.value();

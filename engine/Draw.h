@@ -63,6 +63,9 @@ struct DrawList {
     std::vector<WalkEntry> walk;
 };
 
+// Equal items give equal values: a back end redraws only where items changed.
+std::uint64_t ItemFingerprint(const DrawItem& item);
+
 // Colour factors, per channel, for the dimmed and pressed states.
 inline constexpr float kDimmedShade = 0.55f;
 inline constexpr float kDimmedAlpha = 0.85f;

@@ -94,11 +94,74 @@ void Painter::Begin(const Letterbox& box) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
     SDL_RenderClear(renderer_);
-    const PixelRect v = box.view();
-    const SDL_Rect clip{int(std::lround(v.x)), int(std::lround(v.y)), int(std::lround(v.w)),
-                        int(std::lround(v.h))};
+    clipToView(nullptr);
+}
+
+void Painter::BeginDamaged(const Letterbox& box, const SDL_Rect& damage) {
+    if (!(box == box_)) {  // another fit: nothing on screen lines up any more
+        Begin(box);
+        return;
+    }
+    ++frame_;
+    // Only the damage is cleared (SDL_RenderClear would ignore the clip; a fill does not).
+    SDL_RenderSetClipRect(renderer_, &damage);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderFillRect(renderer_, &damage);
+    clipToView(&damage);
+}
+
+void Painter::clipToView(const SDL_Rect* within) {
+    const PixelRect v = box_.view();
+    SDL_Rect clip{int(std::lround(v.x)), int(std::lround(v.y)), int(std::lround(v.w)),
+                  int(std::lround(v.h))};
+    if (within && !SDL_IntersectRect(&clip, within, &clip)) clip = {0, 0, 0, 0};
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::Paint(const Letterbox& box, std::span<const DrawItem> items, bool patch) {
+    coming_.clear();
+    if (patch && !shown_.empty() && shown_.size() == items.size() && box == box_) {
+        SDL_Rect damage{0, 0, 0, 0};
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            coming_.push_back({ItemFingerprint(items[i]), Bounds(items[i])});
+            if (coming_[i].fingerprint == shown_[i].fingerprint) continue;
+            for (const SDL_Rect& r : {shown_[i].bounds, coming_[i].bounds}) {
+                if (SDL_RectEmpty(&r)) continue;
+                if (SDL_RectEmpty(&damage)) damage = r;
+                else SDL_UnionRect(&damage, &r, &damage);
+            }
+        }
+        if (!SDL_RectEmpty(&damage)) {
+            BeginDamaged(box, damage);
+            Draw(items);
+            End();
+        }
+    } else {
+        Begin(box);
+        Draw(items);
+        End();
+        if (patch)
+            for (const DrawItem& item : items) coming_.push_back({ItemFingerprint(item), Bounds(item)});
+    }
+    shown_.swap(coming_);
+}
+
+SDL_Rect Painter::Bounds(const DrawItem& item) {
+    switch (item.kind) {
+        case DrawKind::Fill: return item.color.a == 0 ? SDL_Rect{} : pixels(item.rect);
+        case DrawKind::Sprite: return pixels(item.rect);
+        case DrawKind::Text: {
+            SDL_Rect r{};
+            const Text* t = placeText(item, &r);
+            if (!t) return {};
+            r.h += shadowOffset(*t);  // the shadow hangs below
+            return r;
+        }
+        case DrawKind::Count: break;
+    }
+    return {};
 }
 
 SDL_Rect Painter::pixels(const CanvasRect& rect) const {
@@ -311,11 +374,10 @@ Painter::Text* Painter::text(const DrawItem& item, int pixelSize) {
     return &t;
 }
 
-void Painter::drawText(const DrawItem& item) {
-    if (!font_ || item.color.a == 0) return;
-    const float scale = box_.scale();
-    Text* t = text(item, ToPixels(item.fontSize, scale));
-    if (!t || !t->texture) return;
+Painter::Text* Painter::placeText(const DrawItem& item, SDL_Rect* where) {
+    if (!font_ || item.color.a == 0) return nullptr;
+    Text* t = text(item, ToPixels(item.fontSize, box_.scale()));
+    if (!t || !t->texture) return nullptr;
 
     const PixelRect box = box_.CanvasToOutput(item.rect);
     float w = float(t->w), h = float(t->h);
@@ -327,13 +389,19 @@ void Painter::drawText(const DrawItem& item) {
     if (item.align == TextAlign::Left) x = box.x;
     else if (item.align == TextAlign::Right) x = box.x + box.w - w;
     const float y = box.y + (box.h - h) * 0.5f;
-    const SDL_Rect r{int(std::lround(x)), int(std::lround(y)), int(std::lround(w)),
-                     int(std::lround(h))};
+    *where = {int(std::lround(x)), int(std::lround(y)), int(std::lround(w)), int(std::lround(h))};
+    return t;
+}
+
+void Painter::drawText(const DrawItem& item) {
+    SDL_Rect r{};
+    Text* t = placeText(item, &r);
+    if (!t) return;
     const Color c = item.color;
     if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b > kLightText) {
         // Light text gets a soft drop shadow so it reads on bright art.
         SDL_Rect shadow = r;
-        shadow.y += std::max(1, t->pixelSize / 18);
+        shadow.y += shadowOffset(*t);
         SDL_SetTextureColorMod(t->texture, kTextShadow.r, kTextShadow.g, kTextShadow.b);
         SDL_SetTextureAlphaMod(t->texture, Uint8(c.a * kTextShadow.a / 255));
         SDL_RenderCopy(renderer_, t->texture, nullptr, &shadow);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
@@ -36,10 +37,22 @@ public:
     // One frame: Begin clears the output and fits the canvas, Draw paints items in order, End
     // lets go of art not drawn lately once the cache holds more than its budget.
     void Begin(const Letterbox& box);
+    // Begin for a frame drawn over the last one, repainting only `damage` (output pixels): for
+    // renderers whose frame survives a present.
+    void BeginDamaged(const Letterbox& box, const SDL_Rect& damage);
     void Draw(std::span<const DrawItem> items);
+    // The output pixels an item paints under the letterbox of the last Begin (empty if none).
+    SDL_Rect Bounds(const DrawItem& item);
     void End();
     // Textures are gone (a lost device): everything is made afresh when next drawn.
     void Forget();
+
+    // A whole frame. With `patch`, the frame on screen is taken to be the last one painted (the
+    // software renderer keeps it across presents) and only the pixels around items that
+    // changed are painted again: a walking figure, a ticking label, not the whole screen.
+    void Paint(const Letterbox& box, std::span<const DrawItem> items, bool patch);
+    // The frame on screen is not ours any more (exposed, resized): the next Paint is whole.
+    void Invalidate() { shown_.clear(); }
 
     static constexpr std::size_t kArtBudgetBytes = 48u << 20;
 
@@ -83,6 +96,10 @@ private:
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
+    // Where a text item's image goes (its box, shrunk to fit), or null when it shows nothing.
+    Text* placeText(const DrawItem& item, SDL_Rect* where);
+    int shadowOffset(const Text& t) const { return std::max(1, t.pixelSize / 18); }
+    void clipToView(const SDL_Rect* within);
     void drawPlaceholder(const SDL_Rect& r);
     SDL_Rect pixels(const CanvasRect& rect) const;
 
@@ -99,6 +116,12 @@ private:
     std::map<ArtKey, Art, ArtKeyLess> art_;
     std::map<const void*, Text> texts_;
     std::set<std::string> reported_;
+    struct ShownItem {
+        std::uint64_t fingerprint;
+        SDL_Rect bounds;  // output pixels
+    };
+    std::vector<ShownItem> shown_;   // the last frame painted, item by item (when patching)
+    std::vector<ShownItem> coming_;  // the one being painted
 };
 
 }  // namespace pw

@@ -184,7 +184,7 @@ void SdlGame::updateLetterbox() {
     const Letterbox box(ww, wh, ow, oh);
     if (!(box == box_)) {
         box_ = box;
-        shownFingerprint_.reset();
+        redrawAll();
     }
 }
 
@@ -199,7 +199,7 @@ void SdlGame::handle(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             painter_->Forget();
-            shownFingerprint_.reset();
+            redrawAll();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -210,7 +210,7 @@ void SdlGame::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN: suspend(false); break;
                 default: break;
             }
-            shownFingerprint_.reset();  // exposed, resized, restored: draw again
+            redrawAll();  // exposed, resized, restored: draw again
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) pointerDown({float(e.button.x), float(e.button.y)});
@@ -230,7 +230,7 @@ void SdlGame::suspend(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
     audio_->Suspend(suspended);
-    shownFingerprint_.reset();
+    redrawAll();
 }
 
 void SdlGame::pointerDown(Vec2 windowPoint) {
@@ -286,6 +286,13 @@ void SdlGame::applyPendingLoad() {
 
 // [SECTION] Frames
 
+void SdlGame::redrawAll() {
+    shownFingerprint_.reset();
+    if (painter_) painter_->Invalidate();
+}
+
+void SdlGame::paint() { painter_->Paint(box_, list_.items, keepsFrame_); }
+
 void SdlGame::buildFrame() {
     BuildDrawList(engine_->roots(), pressed_.get(), list_);
     ad_.AppendItems(list_.items);
@@ -335,11 +342,7 @@ int SdlGame::Run() {
         const std::uint64_t fingerprint = list_.Fingerprint();
         const bool changed = shownFingerprint_ != fingerprint;
         if (counting || changed) {
-            if (changed || !keepsFrame_) {
-                painter_->Begin(box_);
-                painter_->Draw(list_.items);
-                painter_->End();
-            }
+            if (changed || !keepsFrame_) paint();
             const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
             if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
             SDL_RenderPresent(renderer_);

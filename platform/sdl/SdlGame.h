@@ -7,7 +7,8 @@
 // stall does not teleport walkers), the draw list, present. Presents follow vsync where the
 // renderer has it and are paced to 60 a second otherwise; a frame whose draw list is unchanged
 // is not drawn again (unless frames are being counted), so a still screen costs next to
-// nothing. Minimised or in the background, the loop sleeps in SDL_WaitEvent.
+// nothing, and with the software renderer only the pixels around what changed are repainted.
+// Minimised or in the background, the loop sleeps in SDL_WaitEvent.
 
 #include <SDL.h>
 
@@ -70,6 +71,8 @@ private:
     void applyPendingLoad();
     void updateLetterbox();
     void buildFrame();
+    void paint();      // the draw list, over the frame on screen where that one is kept
+    void redrawAll();  // the next frame is painted whole
     bool saveScreenshot();
     double now() const;
 

@@ -1,0 +1,115 @@
+#include "platform/sdl/Painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pw {
+namespace {
+
+// A painter on SDL's software renderer over a plain surface: no window needed.
+struct Canvas {
+    Canvas() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        painter = std::make_unique<Painter>(renderer, PW_ASSETS_DIR);
+        painter->LoadFont("fonts/partywalk-cjk.otf");
+    }
+    ~Canvas() {
+        painter.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Uint32& pixel(int x, int y) {
+        return static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    }
+    bool SameAs(const Canvas& other) const {
+        return std::memcmp(surface->pixels, other.surface->pixels,
+                           std::size_t(surface->pitch) * surface->h) == 0;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+};
+
+class PainterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    // A scene, a walker at `walkerX`, a countdown label and a translucent panel.
+    std::vector<DrawItem> Frame(float walkerX, std::string_view countdown) {
+        const auto item = [](DrawKind kind, CanvasRect rect, Color color = {}) {
+            DrawItem i;
+            i.kind = kind;
+            i.rect = rect;
+            i.color = color;
+            return i;
+        };
+        DrawItem scene = item(DrawKind::Sprite, {-960.0f, -540.0f, 1920.0f, 1080.0f});
+        scene.sprite = "art/level1/scene2.svg";
+        DrawItem walker = item(DrawKind::Sprite, {walkerX - 120.0f, -330.0f, 240.0f, 320.0f});
+        walker.sprite = "art/characters/swk.svg";
+        DrawItem label = item(DrawKind::Text, {-210.0f, 435.0f, 420.0f, 90.0f});
+        label.text = countdown;
+        label.fontSize = 48.0f;
+        label.textKey = &labelKey;
+        const DrawItem panel = item(DrawKind::Fill, {300.0f, -100.0f, 300.0f, 200.0f}, {0, 0, 0, 120});
+        return {scene, walker, label, panel};
+    }
+
+    const Letterbox box{640, 360, 640, 360};
+    int labelKey = 0;
+};
+
+TEST_F(PainterTest, PatchingAKeptFrameGivesTheSamePixelsAsPaintingItWhole) {
+    struct Change {
+        const char* what;
+        float walkerX;
+        std::string_view label;
+    };
+    for (const Change& c : {Change{"the walker walks far", 300.0f, "倒计时40秒!"},
+                            Change{"the label ticks", -700.0f, "倒计时9秒!"},
+                            Change{"both", -450.0f, "倒计时39秒!"}}) {
+        Canvas patched, whole;
+        patched.painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), true);
+        // Far from anything that changes: a patch must leave it alone, a whole frame would not.
+        patched.pixel(620, 200) = 0x00123456;
+
+        const std::vector<DrawItem> next = Frame(c.walkerX, c.label);
+        patched.painter->Paint(box, next, true);
+        whole.painter->Paint(box, next, false);
+        EXPECT_EQ(patched.pixel(620, 200), 0x00123456u) << c.what << ": repainted everything";
+        patched.pixel(620, 200) = whole.pixel(620, 200);
+        EXPECT_TRUE(patched.SameAs(whole)) << c.what;
+    }
+}
+
+TEST_F(PainterTest, AnInvalidatedFrameIsPaintedWhole) {
+    Canvas patched, whole;
+    patched.painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), true);
+    SDL_FillRect(patched.surface, nullptr, 0);  // someone else drew over it
+    patched.painter->Invalidate();
+    const std::vector<DrawItem> next = Frame(-700.0f, "倒计时40秒!");
+    patched.painter->Paint(box, next, true);
+    whole.painter->Paint(box, next, false);
+    EXPECT_TRUE(patched.SameAs(whole));
+}
+
+TEST_F(PainterTest, ItemsComingAndGoingRepaintWhole) {
+    Canvas patched, whole;
+    patched.painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), true);
+    std::vector<DrawItem> next = Frame(-700.0f, "倒计时40秒!");
+    next.pop_back();  // the panel hidden
+    patched.painter->Paint(box, next, true);
+    whole.painter->Paint(box, next, false);
+    EXPECT_TRUE(patched.SameAs(whole));
+}
+
+}  // namespace
+}  // namespace pw
