@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "AllocCounter.h"
 #include "app/Boot.h"
 #include "level/Buttonevents.h"
+#include "level/Tables.h"  // kCountdownStart
 
 namespace pw::bench {
 
@@ -42,17 +44,23 @@ public:
     Buttonevents& ctl() { return *ctl_; }
 
     // Sends Ts on a walk (a failed one: the level starts on scene number 2).
-    void Walk() { ctl_->ButtonTs(); }
+    void Walk() {
+        ctl_->ButtonTs();
+        ++walks_;
+    }
     // Once a walk is over, the next one; the countdown never runs out. A few instructions a
     // frame, and a new walk once every few hundred frames.
     void KeepWalking() {
-        if (!ctl_->playerif) ctl_->ButtonTs();
-        if (ctl_->Timer < 1.0f) ctl_->Timer = 40.0f;
+        if (!ctl_->playerif) Walk();
+        if (ctl_->Timer < 1.0f) ctl_->Timer = level::kCountdownStart;
     }
+    // Walks sent, so a benchmark shows that its frames did walk.
+    long walks() const { return walks_; }
 
 private:
     std::unique_ptr<Boot> boot_;
     Buttonevents* ctl_ = nullptr;
+    long walks_ = 0;
 };
 
 // Heap allocations inside a benchmark's timed loop, reported per iteration.

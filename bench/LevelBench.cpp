@@ -18,7 +18,7 @@ void BM_LevelUpdate_Walking(benchmark::State& state) {
         rig.KeepWalking();
     }
     allocs.Report(state);
-    benchmark::DoNotOptimize(ctl.imageTs->localPosition);
+    state.counters["walks"] = double(rig.walks());
 }
 BENCHMARK(BM_LevelUpdate_Walking);
 
@@ -47,6 +47,7 @@ void BM_EngineFrame_LevelWalking(benchmark::State& state) {
         rig.KeepWalking();
     }
     allocs.Report(state);
+    state.counters["walks"] = double(rig.walks());
 }
 BENCHMARK(BM_EngineFrame_LevelWalking);
 

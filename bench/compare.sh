@@ -41,7 +41,12 @@ export XDG_CACHE_HOME="$work/cache"
 measure() {
   local out=$1
   shift
-  /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$@" >/dev/null 2>>"$work/stderr.$(basename "$out")"
+  local errors="$work/stderr.$(basename "$out")"
+  if ! /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$@" >/dev/null 2>>"$errors"; then
+    echo "compare.sh: failed: $*" >&2
+    tail -n 5 "$errors" >&2
+    exit 1
+  fi
   awk '{printf "%s %.3f %s\n", $1, $2 + $3, $4}' "$work/t" >>"$out"
 }
 
