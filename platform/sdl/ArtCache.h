@@ -1,7 +1,8 @@
 #pragma once
-// Rasterised art kept on disk between runs. SDL_image's SVG rasteriser walks every output row
-// for every shape, so a full-screen picture of a few hundred shapes costs tens of milliseconds
-// each time it is drawn at a new size, at every start; its pixels read back in about one.
+// Rasterised art kept on disk between runs. SDL_image's SVG rasteriser costs about 9 ns for
+// every pixel of every shape, so a full-screen picture of overlapping layers costs tens of
+// milliseconds each time it is drawn at a new size, at every start; its pixels read back in
+// about one.
 //
 // An entry is keyed by the SVG's bytes and the output size: edited art or another window size
 // never reads stale pixels. Files: DIR/<16 hex digits>.art, a header and then w*h pixels of
