@@ -16,14 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<char, 8> kMagic{'P', 'W', 'A', 'R', 'T', '0', '0', '1'};
+constexpr std::array<char, 8> kMagic{'P', 'W', 'A', 'R', 'T', '0', '0', '2'};
 constexpr std::string_view kSuffix = ".art";
+
+// Raw: w*h pixels. Runs: (count, pixel) pairs of 32-bit words in row order, counts summing to
+// w*h; flat art shrinks 8 to 18 times, so a whole game's pictures fit the budget.
+enum class Encoding : std::uint32_t { Raw, Runs, Count };
 
 struct Header {
     std::array<char, 8> magic;
     std::uint64_t key;
     std::uint32_t w, h;
+    Encoding encoding;
+    std::uint32_t reserved;
 };
+static_assert(sizeof(Header) == 32);
+
+using Runs = std::vector<std::uint32_t>;
 
 std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -43,6 +52,45 @@ struct File {
     File& operator=(const File&) = delete;
     std::FILE* f;
 };
+
+Runs Encode(const void* pixels, int pitch, int w, int h) {
+    Runs runs;
+    const auto* base = static_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, base + std::size_t(y) * std::size_t(pitch) + std::size_t(x) * 4, 4);
+            if (!runs.empty() && runs.back() == pixel) ++runs[runs.size() - 2];
+            else runs.insert(runs.end(), {1u, pixel});
+        }
+    }
+    return runs;
+}
+
+// False unless the runs fill the image exactly.
+bool Decode(const Runs& runs, void* pixels, int pitch, int w, int h) {
+    if (runs.size() % 2 != 0) return false;
+    auto* base = static_cast<unsigned char*>(pixels);
+    int x = 0, y = 0;
+    for (std::size_t r = 0; r < runs.size(); r += 2) {
+        std::size_t count = runs[r];
+        const std::uint32_t pixel = runs[r + 1];
+        if (count == 0) return false;
+        while (count > 0) {
+            if (y >= h) return false;
+            auto* row = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * std::size_t(pitch));
+            const std::size_t n = std::min(count, std::size_t(w - x));
+            std::fill_n(row + x, n, pixel);
+            x += int(n);
+            count -= n;
+            if (x == w) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+    return y == h;
+}
 
 }  // namespace
 
@@ -86,11 +134,24 @@ bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) co
         return false;
     const std::size_t row = std::size_t(w) * 4;
     auto* out = static_cast<unsigned char*>(pixels);
-    if (std::size_t(pitch) == row) {
-        if (std::fread(out, row * std::size_t(h), 1, file.f) != 1) return false;
+    if (head.encoding == Encoding::Raw) {
+        if (std::size_t(pitch) == row) {
+            if (std::fread(out, row * std::size_t(h), 1, file.f) != 1) return false;
+        } else {
+            for (int y = 0; y < h; ++y)
+                if (std::fread(out + std::size_t(y) * std::size_t(pitch), row, 1, file.f) != 1) return false;
+        }
+    } else if (head.encoding == Encoding::Runs) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(p, ec);
+        if (ec || size < sizeof head || (size - sizeof head) % 8 != 0 ||
+            size - sizeof head > std::uintmax_t(row) * std::uintmax_t(h) * 2)
+            return false;
+        Runs runs(std::size_t(size - sizeof head) / 4);
+        if (!runs.empty() && std::fread(runs.data(), runs.size() * 4, 1, file.f) != 1) return false;
+        if (!Decode(runs, pixels, pitch, w, h)) return false;
     } else {
-        for (int y = 0; y < h; ++y)
-            if (std::fread(out + std::size_t(y) * std::size_t(pitch), row, 1, file.f) != 1) return false;
+        return false;
     }
     if (std::fgetc(file.f) != EOF) return false;  // longer than its header says: not ours
     std::error_code ec;
@@ -100,7 +161,10 @@ bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) co
 
 void ArtCache::Write(std::uint64_t key, int w, int h, const void* pixels, int pitch) const {
     if (!enabled() || w <= 0 || h <= 0 || pitch < w * 4) return;
-    const std::uintmax_t bytes = sizeof(Header) + std::uintmax_t(w) * std::uintmax_t(h) * 4;
+    const std::uintmax_t raw = std::uintmax_t(w) * std::uintmax_t(h) * 4;
+    const Runs runs = Encode(pixels, pitch, w, h);
+    const bool asRuns = runs.size() * 4 < raw;
+    const std::uintmax_t bytes = sizeof(Header) + (asRuns ? runs.size() * 4 : raw);
     if (bytes > budget_) return;
     std::error_code ec;
     fs::create_directories(dir_, ec);
@@ -110,11 +174,16 @@ void ArtCache::Write(std::uint64_t key, int w, int h, const void* pixels, int pi
     {
         File file(std::fopen(temp.c_str(), "wb"));
         if (!file.f) return;
-        const Header head{kMagic, key, std::uint32_t(w), std::uint32_t(h)};
+        const Header head{kMagic, key, std::uint32_t(w), std::uint32_t(h),
+                          asRuns ? Encoding::Runs : Encoding::Raw, 0};
         ok = std::fwrite(&head, sizeof head, 1, file.f) == 1;
-        const auto* in = static_cast<const unsigned char*>(pixels);
-        for (int y = 0; ok && y < h; ++y)
-            ok = std::fwrite(in + std::size_t(y) * std::size_t(pitch), std::size_t(w) * 4, 1, file.f) == 1;
+        if (asRuns) {
+            ok = ok && std::fwrite(runs.data(), runs.size() * 4, 1, file.f) == 1;
+        } else {
+            const auto* in = static_cast<const unsigned char*>(pixels);
+            for (int y = 0; ok && y < h; ++y)
+                ok = std::fwrite(in + std::size_t(y) * std::size_t(pitch), std::size_t(w) * 4, 1, file.f) == 1;
+        }
         ok = std::fclose(file.f) == 0 && ok;
         file.f = nullptr;
     }

@@ -5,8 +5,8 @@
 // about one.
 //
 // An entry is keyed by the SVG's bytes and the output size: edited art or another window size
-// never reads stale pixels. Files: DIR/<16 hex digits>.art, a header and then w*h pixels of
-// 4 bytes, rows top to bottom. Writes go through a temporary file and a rename, so a reader
+// never reads stale pixels. Files: DIR/<16 hex digits>.art, a header and then the pixels (4
+// bytes each, rows top to bottom), as they are or as runs of equal pixels, whichever is smaller. Writes go through a temporary file and a rename, so a reader
 // (another copy of the game) never sees half a file. The folder is kept under a byte budget,
 // least recently used first out. Any failure reads as a miss or skips the write: the cache
 // only ever saves time.

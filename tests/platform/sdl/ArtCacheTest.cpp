@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -75,6 +76,41 @@ TEST(ArtCache, ReadsBackWhatWasWrittenWhateverThePitch) {
     EXPECT_EQ(Entries(dir.str()).size(), 1u);
 }
 
+// Flat art is stored as runs of equal pixels, far smaller, and reads back the same.
+TEST(ArtCache, FlatArtIsStoredAsRuns) {
+    TempFolder dir("runs");
+    ArtCache cache(dir.str());
+    const int w = 64, h = 48, pitch = 64 * 4 + 8;
+    std::vector<unsigned char> flat(std::size_t(pitch) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t pixel = y < 20 ? 0xFF336699u : (x == 10 ? 0x80FFFFFFu : 0xFF99CC33u);
+            std::memcpy(&flat[std::size_t(y * pitch + x * 4)], &pixel, 4);
+        }
+    const auto key = ArtCache::Key("flat", w, h);
+    cache.Write(key, w, h, flat.data(), pitch);
+    EXPECT_LT(fs::file_size(Entries(dir.str()).at(0)), std::uintmax_t(w * h * 4 / 8));
+    std::vector<unsigned char> out(std::size_t(pitch) * h, 0);
+    ASSERT_TRUE(cache.Read(key, w, h, out.data(), pitch));
+    for (int y = 0; y < h; ++y)
+        EXPECT_EQ(std::memcmp(&out[std::size_t(y * pitch)], &flat[std::size_t(y * pitch)], w * 4), 0) << "row " << y;
+
+    // Runs that do not fill the picture exactly are a miss.
+    const fs::path file = Entries(dir.str()).at(0);
+    for (const int delta : {-1, +1}) {
+        cache.Write(key, w, h, flat.data(), pitch);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(32);
+        std::uint32_t count = 0;
+        f.read(reinterpret_cast<char*>(&count), 4);
+        count = std::uint32_t(int(count) + delta);
+        f.seekp(32);
+        f.write(reinterpret_cast<const char*>(&count), 4);
+        f.close();
+        EXPECT_FALSE(cache.Read(key, w, h, out.data(), pitch)) << "first run's count " << delta;
+    }
+}
+
 // A miss, never wrong pixels: another size, another key, a file cut short or grown, another
 // format, no folder at all.
 TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
@@ -121,7 +157,7 @@ TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
 TEST(ArtCache, KeepsToItsBudgetLeastRecentlyUsedFirst) {
     TempFolder dir("budget");
     const int w = 16, h = 16;
-    const std::uintmax_t entry = 24 + w * h * 4;
+    const std::uintmax_t entry = 32 + w * h * 4;  // header and raw pixels: the pattern has no runs
     ArtCache cache(dir.str(), 2 * entry);
     const auto px = Pattern(w, h, w * 4, 3);
     std::vector<unsigned char> out(px.size());
