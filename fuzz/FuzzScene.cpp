@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
 #include "fuzz/FuzzSupport.h"
-#include "shell/Game.h"
 
 namespace {
 
@@ -21,14 +19,7 @@ constexpr std::string_view kLabel = "scenes/fuzz.json";
 constexpr int kFrames = 3;
 constexpr float kFrameTime = 0.35f;
 
-const pw::Registry& gameRegistry() {
-    static const pw::Registry* registry = [] {
-        auto* r = new pw::Registry();
-        pw::RegisterGameComponents(*r);
-        return r;
-    }();
-    return *registry;
-}
+const pw::Registry& gameRegistry() { return pw::fuzz::Game().registry; }
 
 void collectButtons(pw::GameObject& object, std::vector<pw::Weak<pw::GameObject>>& out) {
     if (object.GetComponent<pw::Button>()) out.push_back(object.weak());

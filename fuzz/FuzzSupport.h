@@ -1,11 +1,16 @@
 #pragma once
 // What the fuzz targets share: a check that stops the run with a message libFuzzer keeps,
-// streams that swallow output, and the game's assets folder.
+// a stream that swallows output, and the game's registry and asset set.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <streambuf>
+#include <string>
+
+#include "engine/SceneFile.h"
+#include "shell/Game.h"
 
 namespace pw::fuzz {
 
@@ -27,16 +32,6 @@ inline std::ostream& NullStream() {
     static std::ostream stream(&buffer);
     return stream;
 }
-
-}  // namespace pw::fuzz
-
-#include <optional>
-#include <string>
-
-#include "engine/SceneFile.h"
-#include "shell/Game.h"
-
-namespace pw::fuzz {
 
 // The game's registry and its asset set, parsed once for the whole run: each input gets a
 // fresh engine over them, so inputs do not affect one another.
