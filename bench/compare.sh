@@ -5,12 +5,14 @@
 # The game keeps rasterised art between runs (platform/sdl/ArtCache.h): runs share a cache of
 # their own, filled by an unmeasured first run, and one row starts each run with it empty.
 #
-# Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15)
-# Needs Xvfb, xdotool, GNU time and binutils (scripts/deps.sh bench).
+# Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15); bench/runstat
+# is taken from beside FLOOR. Needs Xvfb, xdotool, binutils and, for the instruction counts,
+# valgrind (scripts/deps.sh bench).
 set -euo pipefail
 
 game=$(realpath "$1")
 floor=$(realpath "$2")
+runstat=$(dirname "$floor")/runstat
 runs=${3:-15}
 [ "$runs" -ge 10 ] || { echo "compare.sh: at least 10 runs" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,23 +39,23 @@ unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
 export XDG_CACHE_HOME="$work/cache"
 
 # [SECTION] Start-up, paired
-# One run: wall seconds, CPU seconds (user+sys), peak RSS in KiB, appended to $2.
+# One run: wall seconds, CPU seconds (user+sys), peak RSS in KiB, appended to $1.
 measure() {
   local out=$1
   shift
   local errors="$work/stderr.$(basename "$out")"
-  if ! /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$@" >/dev/null 2>>"$errors"; then
+  if ! "$runstat" "$work/t" "$@" >/dev/null 2>>"$errors"; then
     echo "compare.sh: failed: $*" >&2
     tail -n 5 "$errors" >&2
     exit 1
   fi
-  awk '{printf "%s %.3f %s\n", $1, $2 + $3, $4}' "$work/t" >>"$out"
+  cat "$work/t" >>"$out"
 }
 
 # Median of column $2 of file $1.
 median() {
   sort -g -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
-    if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 column_min() { sort -g -k"$2","$2" "$1" | head -n1 | awk -v c="$2" '{print $c}'; }
 column_max() { sort -g -k"$2","$2" "$1" | tail -n1 | awk -v c="$2" '{print $c}'; }
@@ -110,7 +112,7 @@ for mode in default first-start opengl software; do
   gw=$(median "$g" 1); fw=$(median "$f" 1)
   gc=$(median "$g" 2); fc=$(median "$f" 2)
   gr=$(median "$g" 3); fr=$(median "$f" 3)
-  printf "| %s | %s | %s (%s-%s) | %s (%s-%s) | %s | %s | %s | %s | %.1f | %.1f | %s |\n" \
+  printf "| %s | %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %s | %.3f | %.3f | %s | %.1f | %.1f | %s |\n" \
     "$mode" "${chosen:-?}" "$gw" "$(column_min "$g" 1)" "$(column_max "$g" 1)" \
     "$fw" "$(column_min "$f" 1)" "$(column_max "$f" 1)" "$(ratio "$gw" "$fw")" \
     "$gc" "$fc" "$(ratio "$gc" "$fc")" \
