@@ -259,16 +259,24 @@ close_in_ad() {
   start_xvfb
   launch
   into_level
-  # The countdown runs out after 40 s of play; the game-over panel then offers the ad.
-  sleep 43
-  shot "$work/over.png"
-  click 0 -40     # the game-over panel's ad button
-  sleep 0.5
-  click 230 -150  # the reward dialog's yes: the fake ad runs for 3 s
-  sleep 0.7
-  shot "$work/ad.png"
-  # The ad covers the screen: most pixels differ from the game-over panel.
-  [ "$(differing "$work/over.png" "$work/ad.png")" -gt 200000 ] || fail "no fake ad on screen"
+  # The countdown runs out after 40 s of play; the game-over panel then offers the ad. Offer
+  # and accept until the ad covers the screen (a slow machine plays slower than the clock);
+  # the dialog alone changes a quarter of the pixels, the ad nearly all.
+  sleep 40
+  local end=$((SECONDS + 60)) shown=0
+  while [ "$shown" -eq 0 ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "no fake ad on screen"
+    shot "$work/before.png"
+    click 0 -40     # the game-over panel's ad button
+    sleep 0.5
+    click 230 -150  # the reward dialog's yes: the fake ad runs for 3 s
+    sleep 0.7
+    shot "$work/after.png"
+    local changed
+    changed=$(differing "$work/before.png" "$work/after.png")
+    echo "close_in_ad: $changed pixels changed" >&2
+    [ "$changed" -gt 600000 ] && shown=1
+  done
   xdotool windowclose "$wid"
   finish 10
   expect_status 0
