@@ -235,6 +235,9 @@ invalid_scene() {
   expect_line 'partywalk: scenes/youxi.json: Level: Buttonevents.jiLiTimeText: reference "Canvas/Nowhere" does not resolve'
 }
 
+shot() { import -window root "$1" 2>/dev/null; }
+differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
 close_in_walk() {
   start_xvfb
   # Closed as a window manager's close does (SDL_QUIT; SIGTERM arrives as one too), then the
@@ -242,8 +245,11 @@ close_in_walk() {
   for how in quit windowclose; do
     launch
     into_level
+    shot "$work/still.png"
     click -300 -440  # Swk's bar button: a walk begins
     sleep 0.5
+    shot "$work/walking.png"
+    [ "$(differing "$work/still.png" "$work/walking.png")" -gt 2000 ] || fail "no walk on screen"
     if [ "$how" = quit ]; then kill -TERM "$game_pid"; else xdotool windowclose "$wid"; fi
     finish 10
     expect_status 0
@@ -251,9 +257,6 @@ close_in_walk() {
   done
   return 0
 }
-
-shot() { import -window root "$1" 2>/dev/null; }
-differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
 close_in_ad() {
   start_xvfb
