@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The game beside the floor of its stack, under Xvfb: start-up to the first presented frame
 # (wall time, CPU time, peak RSS), paired runs, for each renderer; the stripped executable and
-# the assets; CPU used while the menu, a level and a paused level stand on screen.
+# the assets; CPU used while the menu, a level and a paused level stand on screen; heap
+# allocations while the menu stands.
 # The game keeps rasterised art between runs (platform/sdl/ArtCache.h): runs share a cache of
 # their own, filled by an unmeasured first run, and one row starts each run with it empty.
 #
 # Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15); bench/runstat
-# is taken from beside FLOOR. Needs Xvfb, xdotool, binutils and, for the instruction counts,
-# valgrind (scripts/deps.sh bench).
+# is taken from beside FLOOR. Needs Xvfb, xdotool, binutils and, for the instruction and
+# allocation counts, valgrind and heaptrack (scripts/deps.sh bench).
 set -euo pipefail
 
 game=$(realpath "$1")
@@ -202,3 +203,27 @@ for mode in default software; do
   game_pid=""
   echo "| $mode | $menu | $level | $paused |"
 done
+
+# [SECTION] Heap allocations while the menu stands still
+# Allocation calls of the whole game (painter, audio, SDL) after 4 s and after 12 s on the
+# menu: equal counts mean its frames allocate nothing.
+if command -v heaptrack >/dev/null && command -v heaptrack_print >/dev/null; then
+  menu_allocations() {
+    heaptrack -o "$work/heap$1" "$game" >/dev/null 2>&1 &
+    game_pid=$!
+    xdotool search --sync --onlyvisible --name '^partywalk$' >/dev/null
+    sleep "$1"
+    local pid
+    pid=$(ps -o pid=,comm= --ppid "$game_pid" | awk '$2 == "partywalk" {print $1}')
+    [ -n "$pid" ] && kill -TERM "$pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    heaptrack_print "$work/heap$1".* 2>/dev/null |
+      sed -n 's/^calls to allocation functions: \([0-9]*\).*/\1/p'
+  }
+  early=$(menu_allocations 4)
+  late=$(menu_allocations 12)
+  echo
+  echo "heap allocation calls of the game on the menu (heaptrack): $early after 4 s, $late after"\
+       "12 s, $((late - early)) in the 8 s between"
+fi

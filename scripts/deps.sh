@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
        libsdl2-mixer-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev)
 test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-dev)
-bench=(libbenchmark-dev xvfb xdotool valgrind)
+bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh).
 assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base)
 
