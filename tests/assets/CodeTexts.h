@@ -1,10 +1,12 @@
 #pragma once
 // Every text the code shows on screen itself, by the file that shows it. scripts/make_font.sh
-// reads the quoted strings of this file, so the font subset and the glyph test share one list:
-// a new on-screen text in the code goes here.
+// reads the quoted strings of this file and every non-ASCII literal of the code, so the font
+// subset and the glyph test agree: a new on-screen text in the code goes here.
 
 #include <array>
 #include <string_view>
+
+#include "platform/sdl/Texts.h"
 
 namespace pw::test {
 
@@ -19,14 +21,13 @@ inline constexpr std::array kCodeTexts{
     CodeText{"level/Buttonevents.cpp", "-0123456789"},
     CodeText{"level/Buttonevents.cpp", "秒!"},
     CodeText{"level/Buttonevents.cpp", "是否观看广告增加30秒游戏时间"},
-    // The desktop's simulated rewarded ad and quit confirm.
-    CodeText{"platform/sdl/Texts.h", "广告"},
-    CodeText{"platform/sdl/Texts.h", "秒后获得奖励"},
-    CodeText{"platform/sdl/Texts.h", "关闭"},
-    CodeText{"platform/sdl/Texts.h", "奖励已发放"},
-    CodeText{"platform/sdl/Texts.h", "要退出游戏吗？"},
-    CodeText{"platform/sdl/Texts.h", "退出"},
-    CodeText{"platform/sdl/Texts.h", "取消"},
+    // The desktop's simulated rewarded ad and quit confirm, from their own constants.
+    CodeText{"platform/sdl/Texts.h", kAdTitleText},
+    CodeText{"platform/sdl/Texts.h", kAdCountdownSuffix},
+    CodeText{"platform/sdl/Texts.h", kAdCloseText},
+    CodeText{"platform/sdl/Texts.h", kQuitQuestionText},
+    CodeText{"platform/sdl/Texts.h", kQuitYesText},
+    CodeText{"platform/sdl/Texts.h", kQuitNoText},
 };
 
 }  // namespace pw::test
