@@ -34,7 +34,12 @@ void BM_SceneLoad_FromFile(benchmark::State& state) {
     RegisterGameComponents(registry);
     RecordingHost host;
     for (auto _ : state) {
-        std::optional<SceneLibrary> lib = SceneLibrary::FromFolder(PW_ASSETS_DIR, registry, nullptr);
+        std::string error;
+        std::optional<SceneLibrary> lib = SceneLibrary::FromFolder(PW_ASSETS_DIR, registry, &error);
+        if (!lib) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
         auto engine = std::make_unique<Engine>(registry, *lib, host);
         if (!engine->LoadSceneNow("youxi")) state.SkipWithError("youxi did not load");
         state.PauseTiming();
