@@ -62,7 +62,15 @@ bool isReference(FieldKind k) {
     return k == FieldKind::Object || k == FieldKind::TextRef || k == FieldKind::AudioRef;
 }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
 
 std::optional<Color> parseColor(const std::string& s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
