@@ -363,14 +363,7 @@ SimStatus Sim::cmdFrame(const std::vector<std::string_view>& args) {
 SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     if (auto e = arity("call", args, 1, "one operation"); !e.empty()) return fail(e);
     std::string_view name = args[0];
-    Component* target;
-    std::string_view op = name;
-    if (auto dot = name.find('.'); dot != std::string_view::npos) {
-        target = findComponent(name.substr(0, dot));
-        op = name.substr(dot + 1);
-    } else {
-        target = levelController();
-    }
+    auto [target, op] = splitDotted(name);
     if (!target) return fail("call " + std::string(name) + ": " + error_);
     const OpInfo* info = target->type().op(op);
     if (!info)
@@ -504,6 +497,12 @@ Component* Sim::findComponent(std::string_view name) {
     return found;
 }
 
+std::pair<Component*, std::string_view> Sim::splitDotted(std::string_view dotted) {
+    if (auto dot = dotted.find('.'); dot != std::string_view::npos)
+        return {findComponent(dotted.substr(0, dot)), dotted.substr(dot + 1)};
+    return {levelController(), dotted};
+}
+
 GameObject* Sim::resolveRef(std::string_view ref) {
     if (ref.empty()) {
         error_ = "an empty REF";
@@ -572,14 +571,7 @@ GameObject* Sim::resolveRef(std::string_view ref) {
 }
 
 std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool mustBeSettable) {
-    Component* component;
-    std::string_view name = dotted;
-    if (auto dot = dotted.find('.'); dot != std::string_view::npos) {
-        component = findComponent(dotted.substr(0, dot));
-        name = dotted.substr(dot + 1);
-    } else {
-        component = levelController();
-    }
+    auto [component, name] = splitDotted(dotted);
     if (!component) return std::nullopt;
     Target target{component, component->type().field(name), nullptr, std::string(dotted)};
     if (!target.field) target.prop = component->type().prop(name);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -80,6 +81,9 @@ private:
     GameObject* resolveRef(std::string_view ref);
     Component* levelController();
     Component* findComponent(std::string_view name);
+    // "COMPONENT.NAME" names a component of the scene or a kept object; a bare "NAME" the level
+    // controller's. Returns the component (null with `error_` set) and the part after the dot.
+    std::pair<Component*, std::string_view> splitDotted(std::string_view dotted);
     std::optional<Target> resolveTarget(std::string_view dotted, bool mustBeSettable);
     std::optional<std::string> readItem(std::string_view item);
 
