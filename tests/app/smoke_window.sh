@@ -7,33 +7,10 @@
 set -euo pipefail
 
 exe=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-  [ -n "${SMOKE_KEEP:-}" ] && cp "$work"/*.png "$SMOKE_KEEP"/ 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "smoke: $*" >&2
-  echo "--- game stderr ---" >&2
-  cat "$work/stderr" >&2 || true
-  exit 1
-}
-
-# Polls `$@` every 0.1 s until it succeeds or `deadline` seconds pass.
-wait_for() {
-  local deadline=$1 what=$2; shift 2
-  local end=$((SECONDS + deadline))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
+XTEST_NAME=smoke
+# shellcheck source=../lib/xtest.sh
+source "$(dirname "$(realpath "$0")")/../lib/xtest.sh"
+xtest_on_exit() { [ -z "${SMOKE_KEEP:-}" ] || cp "$work"/*.png "$SMOKE_KEEP"/ 2>/dev/null; }
 
 # The window is 1280x720: canvas (x, y) shows at window pixel (640 + x*2/3, 360 - y*2/3).
 to_window() { echo "$((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3))"; }
@@ -53,11 +30,7 @@ differs() { [ "$(differing "$@" | cut -d' ' -f1)" -gt "${MIN_PIXELS:-200}" ]; }
 has_line() { grep -q "$1" "$work/stderr"; }
 not_flat() { shot "$1" && [ "$(convert "$1" -format '%[fx:standard_deviation > 0.02]' info:)" = 1 ]; }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 10 "Xvfb" test -s "$work/display"
-display=$(head -n1 "$work/display")
+start_xvfb
 
 # Leaks inside system libraries (dbus, fontconfig) are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp:print_suppressions=0"

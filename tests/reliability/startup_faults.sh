@@ -18,15 +18,9 @@ exe=$(realpath "$1")
 case_name=$2
 here=$(dirname "$(realpath "$0")")
 assets=$(realpath "$here/../../assets")
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+XTEST_NAME="startup_faults $case_name"
+# shellcheck source=../lib/xtest.sh
+source "$here/../lib/xtest.sh"
 
 # Leaks inside system libraries are not ours; SDL_image 2.6 leaks on every SVG it cannot
 # parse, which the broken-art case makes it do. The full stacks let the suppressions see the
@@ -36,29 +30,6 @@ leak:libSDL2_image
 EOF
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-
-fail() {
-  echo "startup_faults $case_name: $*" >&2
-  echo "--- game stderr ---" >&2
-  cat "$work/stderr" >&2 2>/dev/null || true
-  exit 1
-}
-
-wait_for() {  # SECONDS WHAT COMMAND...
-  local deadline=$1 what=$2; shift 2
-  local end=$((SECONDS + deadline))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  wait_for 10 "Xvfb" test -s "$work/display"
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
 
 # Runs the game to the end: status in $status, output in $work/stdout and $work/stderr.
 run() {

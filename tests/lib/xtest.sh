@@ -1,0 +1,41 @@
+# Shared by the window tests (source it; set XTEST_NAME first): a scratch folder $work removed
+# at exit together with the game ($game_pid) and our Xvfb ($xvfb_pid), a failure that shows
+# the game's stderr ($work/stderr), polling with a deadline, and an Xvfb display of our own.
+# A test may define xtest_on_exit to keep something from $work before it goes.
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+xtest_cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  if declare -F xtest_on_exit >/dev/null; then xtest_on_exit || true; fi
+  rm -rf "$work"
+}
+trap xtest_cleanup EXIT
+
+fail() {
+  echo "$XTEST_NAME: $*" >&2
+  echo "--- game stderr ---" >&2
+  cat "$work/stderr" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Polls `$@` every 0.1 s until it succeeds or `deadline` seconds pass.
+wait_for() {  # SECONDS WHAT COMMAND...
+  local deadline=$1 what=$2; shift 2
+  local end=$((SECONDS + deadline))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display number and writes it to fd 3; sets $display and DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  wait_for 10 "Xvfb" test -s "$work/display"
+  display=$(head -n1 "$work/display")
+  export DISPLAY=":$display"
+}
