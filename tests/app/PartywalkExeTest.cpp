@@ -1,49 +1,17 @@
 // The partywalk executable's command line and exit statuses, run as a process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>  // getpid
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/app/RunPartywalk.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string writeTemp(const std::string& name, const std::string& text) {
-    std::string path =
-        ::testing::TempDir() + "partywalk_" + std::to_string(::getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
+using pw::test::Outcome;
 
 Outcome partywalk(const std::string& args, const std::string& input = "") {
-    static int runs = 0;
-    std::string tag = std::to_string(++runs);
-    std::string in = writeTemp(tag + ".in", input);
-    std::string out = writeTemp(tag + ".out", "");
-    std::string err = writeTemp(tag + ".err", "");
-    std::string command = "'" PW_PARTYWALK_EXE "' " + args + " <'" + in + "' >'" + out +
-                          "' 2>'" + err + "'";
-    int raw = std::system(command.c_str());
-    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out), readAll(err)};
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return o;
+    return pw::test::RunPartywalk(args, input);
 }
 
 const std::string kPlain = "--assets '" PW_FIXTURES_DIR "/sim/plain'";
@@ -62,7 +30,7 @@ TEST(PartywalkSim, ReadsStandardInputWithoutAScript) {
 }
 
 TEST(PartywalkSim, BadLineExitsWithStatus2AndItsNumber) {
-    std::string script = writeTemp("bad.sim", "print scene\n\nbogus 1\nprint scene\n");
+    std::string script = pw::test::WriteTemp("bad.sim", "print scene\n\nbogus 1\nprint scene\n");
     auto o = partywalk("sim " + kPlain + " '" + script + "'");
     std::remove(script.c_str());
     EXPECT_EQ(o.status, 2);

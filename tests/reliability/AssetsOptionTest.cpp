@@ -2,8 +2,7 @@
 // names the folder and what is wrong with it, and exit status 1, before any window opens.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // getpid
 
 #include <filesystem>
 #include <fstream>
@@ -11,21 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/RunPartywalk.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pw::test::Outcome;
 
 void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -57,12 +48,7 @@ protected:
 
     // The game without a display: a folder it refuses must be refused before the window.
     Outcome partywalk(const std::string& args) {
-        const fs::path out = root_ / "stdout", err = root_ / "stderr";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" PW_PARTYWALK_EXE
-                                    "' " + args + " </dev/null >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out), readAll(err)};
+        return pw::test::RunPartywalk(args, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     }
 
     std::string dir(const std::string& name) const { return (root_ / name).string(); }
