@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdEmpty.h"
+#include "ads/AdRequests.h"  // kRewardMethod
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "platform/sdl/SdlGame.h"
@@ -13,8 +14,6 @@
 namespace pw {
 
 namespace {
-
-constexpr std::string_view kRewardAdMethod = "ADShowReward";
 
 FakeAd::Outcome ToOutcome(AdResult result) {
     switch (result) {
@@ -58,7 +57,7 @@ int RunPlay(const PlayOptions& options) {
     }
     game->Attach(engine);
     boot->recordingHost.onCall = [&game](const RecordingHost::CallRecord& call) {
-        if (call.method == kRewardAdMethod) game->ShowRewardAd(call.arg.value_or(""));
+        if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
     };
 
     if (options.verbose) {
