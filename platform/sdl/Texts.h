@@ -1,5 +1,6 @@
 #pragma once
-// Every text the desktop back end shows itself (the simulated ad, the quit confirm). The font
+// Every text the desktop back end shows itself (the simulated ad, the quit confirm, the
+// request to turn a portrait phone). The font
 // subset must hold their glyphs, digits included.
 
 #include <string_view>
@@ -12,5 +13,6 @@ inline constexpr std::string_view kAdCloseText = "关闭";
 inline constexpr std::string_view kQuitQuestionText = "要退出游戏吗？";
 inline constexpr std::string_view kQuitYesText = "退出";
 inline constexpr std::string_view kQuitNoText = "取消";
+inline constexpr std::string_view kTurnPhoneText = "请把手机横过来玩";
 
 }  // namespace pw
