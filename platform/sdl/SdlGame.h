@@ -80,7 +80,6 @@ private:
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
     void escape();
-    void applyPendingLoad();
     void updateLetterbox();
     bool finished() const;
     bool portrait() const;
