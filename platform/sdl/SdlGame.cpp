@@ -239,7 +239,7 @@ bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth()
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
     if (ad_.shown() || confirm_.shown() || !engine_ || portrait()) return;
-    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint)))
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
         pressed_ = b->gameObject().weak();
 }
 
@@ -258,7 +258,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     }
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
-    Button* b = HitTest(engine_->roots(), p);
+    Button* b = HitTest(engine_->roots(), p, box_.sideReach());
     if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
 }
 
@@ -294,7 +294,7 @@ void SdlGame::buildFrame(bool portrait) {
         AppendTurnPhoneItems(list_.items);
         return;
     }
-    BuildDrawList(engine_->roots(), pressed_.get(), list_);
+    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
 }
