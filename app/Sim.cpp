@@ -14,6 +14,10 @@
 #include <functional>
 #include <iostream>
 
+#if !defined(__cpp_lib_to_chars)
+#include <fast_float/fast_float.h>
+#endif
+
 #include "ads/AdEmpty.h"
 #include "app/Boot.h"
 #include "app/Commands.h"
@@ -101,18 +105,31 @@ std::optional<bool> parseBool(std::string_view text) {
     return std::nullopt;
 }
 
+// libc++ (the NDK's C++ library) has no floating-point std::from_chars; fast_float parses the
+// same forms (no leading '+' or blanks, "inf" and "nan" accepted and refused below).
+template <class N>
+auto fromChars(const char* first, const char* last, N& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<N>) return fast_float::from_chars(first, last, value);
+    else
+#endif
+        return std::from_chars(first, last, value);
+}
+
 template <class N>
 std::optional<N> parseNumber(std::string_view text) {
     N value{};
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = fromChars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<N>)
         if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// An object, not a function: a call with a std::string argument would otherwise also find
+// std::quoted by argument-dependent lookup.
+constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
 
 // Messages echo script words: control bytes (a NUL, an escape sequence) are shown as \xNN,
 // never written raw to the terminal or a log.
