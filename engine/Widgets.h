@@ -37,7 +37,9 @@ public:
 
     // A tap: does nothing unless the object is active in the hierarchy and the button is
     // interactable; otherwise runs the bindings, then the listeners, in the order added, then
-    // plays the click sound. Returns whether it ran.
+    // plays the click sound. Returns whether it ran. A tap between frames goes through
+    // Engine::RunBetweenFrames, so that a scene load an operation asks for is applied once the
+    // click is over.
     bool Click();
 
 private:
