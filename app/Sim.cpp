@@ -285,11 +285,15 @@ SimStatus Sim::loadFailed(const std::string& what, const std::vector<LoadError>&
     return SimStatus::LoadFailed;
 }
 
-SimStatus Sim::applyPendingLoad() {
-    if (!engine_->hasPendingLoad()) return SimStatus::Ok;
+SimStatus Sim::betweenFrames(const std::function<SimStatus()>& command) {
+    SimStatus status = SimStatus::Ok;
     std::vector<LoadError> errors;
-    if (engine_->ApplyPendingLoad(&errors)) return SimStatus::Ok;
-    return loadFailed("the scene asked for failed to load", errors);
+    // A load the command asked for completes before the next line.
+    if (!engine_->RunBetweenFrames([&] { status = command(); }, &errors)) {
+        frameLoadFailed_ = false;  // reported here, not as a frame's
+        return loadFailed("the scene asked for failed to load", errors);
+    }
+    return status;
 }
 
 SimStatus Sim::run(std::string_view line) {
@@ -298,28 +302,29 @@ SimStatus Sim::run(std::string_view line) {
     if (command == "host") {
         // The rest of the line after one blank, verbatim: "host Reward " sends "Reward ".
         std::string_view message = end == std::string_view::npos ? "" : line.substr(end + 1);
-        engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
-        return applyPendingLoad();
+        return betweenFrames([&] {
+            engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
+            return SimStatus::Ok;
+        });
     }
 
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
-    SimStatus status;
-    if (command == "load") status = cmdLoad(args);
-    else if (command == "dt") status = cmdDt(args);
-    else if (command == "frame") status = cmdFrame(args);
-    else if (command == "call") status = cmdCall(args);
-    else if (command == "click") status = cmdClick(args);
-    else if (command == "set") status = cmdSet(args);
+    // Loads and frames are not work between frames: they run on their own.
+    if (command == "load") return cmdLoad(args);
+    if (command == "frame") return cmdFrame(args);
+    std::function<SimStatus()> work;
+    if (command == "dt") work = [&] { return cmdDt(args); };
+    else if (command == "call") work = [&] { return cmdCall(args); };
+    else if (command == "click") work = [&] { return cmdClick(args); };
+    else if (command == "set") work = [&] { return cmdSet(args); };
     else if (command == "x" || command == "y" || command == "z")
-        status = cmdCoordinate(command[0], args);
-    else if (command == "show" || command == "hide") status = cmdShow(command == "show", args);
-    else if (command == "print") status = cmdPrint(args);
-    else if (command == "trace") status = cmdTrace(args);
+        work = [&] { return cmdCoordinate(command[0], args); };
+    else if (command == "show" || command == "hide") work = [&] { return cmdShow(command == "show", args); };
+    else if (command == "print") work = [&] { return cmdPrint(args); };
+    else if (command == "trace") work = [&] { return cmdTrace(args); };
     else return fail("unknown command " + quoted(command));
-    if (status != SimStatus::Ok) return status;
-    // An operation run between frames that asked for a load completes it now.
-    return applyPendingLoad();
+    return betweenFrames(work);
 }
 
 // [SECTION] Commands
