@@ -1,5 +1,6 @@
 #include "app/Sim.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>  // std::isfinite
@@ -13,6 +14,7 @@
 #endif
 
 #include "ads/AdEmpty.h"
+#include "level/Buttonevents.h"  // kLevelControllerNames
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "engine/Widgets.h"
@@ -25,8 +27,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
-                                                                "Buttonevents2"};
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
 constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
@@ -50,15 +50,18 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
     return false;
 }
 
+// The first component whose type the registry holds under one of the level controller's names.
 Component* findLevelController(const Engine& engine) {
+    std::vector<const TypeInfo*> types;
+    for (auto name : kLevelControllerNames)
+        if (const TypeInfo* t = engine.registry().Find(name)) types.push_back(t);
     Component* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         for (const auto& c : o.components())
-            for (auto name : kLevelControllerNames)
-                if (c->type().hasName(name)) {
-                    found = c.get();
-                    return true;
-                }
+            if (std::find(types.begin(), types.end(), &c->type()) != types.end()) {
+                found = c.get();
+                return true;
+            }
         return false;
     });
     return found;
