@@ -255,10 +255,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p);
-    if (b && &b->gameObject() == held) {
-        b->Click();
-        applyPendingLoad();
-    }
+    if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
 }
 
 void SdlGame::escape() {
@@ -272,16 +269,10 @@ void SdlGame::escape() {
         return;
     }
     if (!engine_) return;
-    if (PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel) confirm_.Show();
-    applyPendingLoad();
-}
-
-void SdlGame::applyPendingLoad() {
-    if (!engine_->hasPendingLoad()) return;
-    std::vector<LoadError> errors;
-    if (engine_->ApplyPendingLoad(&errors)) return;
-    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
-    failed_ = true;
+    bool noLevel = false;
+    engine_->RunBetweenFrames(
+        [&] { noLevel = PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel; });
+    if (noLevel) confirm_.Show();
 }
 
 // [SECTION] Frames
