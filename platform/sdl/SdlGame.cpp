@@ -236,7 +236,7 @@ void SdlGame::suspend(bool suspended) {
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
     if (ad_.shown() || confirm_.shown() || !engine_) return;
-    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint)))
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
         pressed_ = b->gameObject().weak();
 }
 
@@ -254,7 +254,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     }
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
-    Button* b = HitTest(engine_->roots(), p);
+    Button* b = HitTest(engine_->roots(), p, box_.sideReach());
     if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
 }
 
@@ -285,7 +285,7 @@ void SdlGame::redrawAll() {
 void SdlGame::paint() { painter_->Paint(box_, list_.items, keepsFrame_); }
 
 void SdlGame::buildFrame() {
-    BuildDrawList(engine_->roots(), pressed_.get(), list_);
+    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
 }
