@@ -172,10 +172,12 @@ bool Engine::loadNow(std::string_view name, std::vector<LoadError>* errors) {
     structureChanged();
 
     goLive(fresh);
+    ++notifying_;
     for (std::size_t i = 0; i < sceneLoaded_.size(); ++i) {
-        auto handler = sceneLoaded_[i];  // a handler may add handlers
-        handler(activeScene_);
+        auto handler = sceneLoaded_[i].handler;  // a handler may add or remove handlers
+        if (handler) handler(activeScene_);
     }
+    if (--notifying_ == 0) std::erase_if(sceneLoaded_, [](const auto& h) { return !h.handler; });
     // Objects that destroyed themselves on waking (a second copy of a kept object) go now.
     if (anyDestroyed_) removeDestroyed();
     return true;
@@ -185,8 +187,21 @@ int Engine::activeSceneIndex() const {
     return activeScene_.empty() ? -1 : scenes_->indexOf(activeScene_);
 }
 
-void Engine::AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler) {
-    sceneLoaded_.push_back(std::move(handler));
+Engine::HandlerId Engine::AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler) {
+    const HandlerId id = nextHandlerId_++;
+    sceneLoaded_.push_back({id, std::move(handler)});
+    return id;
+}
+
+void Engine::RemoveSceneLoadedHandler(HandlerId id) {
+    for (auto& h : sceneLoaded_)
+        if (h.id == id) h.handler = nullptr;
+    if (notifying_ == 0) std::erase_if(sceneLoaded_, [](const auto& h) { return !h.handler; });
+}
+
+std::size_t Engine::sceneLoadedHandlerCount() const {
+    return static_cast<std::size_t>(std::count_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                                  [](const auto& h) { return bool(h.handler); }));
 }
 
 void Engine::unloadScene() {
