@@ -46,7 +46,9 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
     return false;
 }
 
-Component* findLevelController(const Engine& engine) {
+}  // namespace
+
+Component* FindLevelController(const Engine& engine) {
     Component* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         for (const auto& c : o.components())
@@ -59,6 +61,8 @@ Component* findLevelController(const Engine& engine) {
     });
     return found;
 }
+
+namespace {
 
 // Reference fields hold raw pointers: only follow one the tree still holds.
 bool isLiveObject(const Engine& engine, const GameObject* object) {
@@ -137,7 +141,7 @@ struct Sim::Tracer {
     // A source on a hidden object is silent (that is how the sound switch mutes): not a play.
     void audioPlayed(const AudioSource& source) const {
         if (!on || !source.gameObject().activeInHierarchy()) return;
-        Component* level = findLevelController(*engine);
+        Component* level = FindLevelController(*engine);
         if (!level) return;
         for (const auto& f : level->type().fields)
             if (f.kind == FieldKind::AudioRef && f.get<AudioSource*>(*level) == &source) {
@@ -284,6 +288,8 @@ SimStatus Sim::run(std::string_view line) {
         engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
         return applyPendingLoad();
     }
+    if (command == "expect")
+        return cmdExpect(end == std::string_view::npos ? "" : line.substr(end + 1));
 
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
@@ -292,7 +298,8 @@ SimStatus Sim::run(std::string_view line) {
     else if (command == "dt") status = cmdDt(args);
     else if (command == "frame") status = cmdFrame(args);
     else if (command == "call") status = cmdCall(args);
-    else if (command == "click") status = cmdClick(args);
+    else if (command == "click") status = cmdClick(args, false);
+    else if (command == "tap") status = cmdClick(args, true);
     else if (command == "set") status = cmdSet(args);
     else if (command == "x" || command == "y" || command == "z")
         status = cmdCoordinate(command[0], args);
@@ -372,12 +379,17 @@ SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     return SimStatus::Ok;
 }
 
-SimStatus Sim::cmdClick(const std::vector<std::string_view>& args) {
-    if (auto e = arity("click", args, 1, "one REF"); !e.empty()) return fail(e);
+SimStatus Sim::cmdClick(const std::vector<std::string_view>& args, bool mustTake) {
+    const std::string command = mustTake ? "tap" : "click";
+    if (auto e = arity(command, args, 1, "one REF"); !e.empty()) return fail(e);
     GameObject* object = resolveRef(args[0]);
-    if (!object) return fail("click: " + error_);
+    if (!object) return fail(command + ": " + error_);
     auto* button = object->GetComponent<Button>();
-    if (!button) return fail("click: " + quoted(args[0]) + " carries no button");
+    if (!button) return fail(command + ": " + quoted(args[0]) + " carries no button");
+    if (mustTake && !object->activeInHierarchy())
+        return fail("tap: " + quoted(args[0]) + " is hidden, so no tap can reach it");
+    if (mustTake && !button->interactable)
+        return fail("tap: " + quoted(args[0]) + " is not interactable");
     button->Click();
     return SimStatus::Ok;
 }
@@ -473,6 +485,23 @@ SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
     return SimStatus::Ok;
 }
 
+SimStatus Sim::cmdExpect(std::string_view rest) {
+    std::size_t blank = rest.find(' ');
+    if (rest.empty() || rest.front() == ' ')
+        return fail("expect takes an item and the value it should have");
+    std::string_view item = rest.substr(0, blank);
+    // The rest after one blank, verbatim: texts may hold blanks or be empty.
+    std::string_view wanted = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
+    auto value = readItem(item);
+    if (!value) return fail("expect " + std::string(item) + ": " + error_);
+    if (*value != wanted)
+        return fail("expect " + std::string(item) + ": " + quoted(wanted) + " was expected, " +
+                    quoted(*value) + " is what this build has");
+    return SimStatus::Ok;
+}
+
+std::optional<std::string> Sim::Read(std::string_view item) { return readItem(item); }
+
 SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
     if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
         tracer_->on = args[0] == "on";
@@ -484,7 +513,7 @@ SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
 // [SECTION] References and items
 
 Component* Sim::levelController() {
-    Component* level = findLevelController(*engine_);
+    Component* level = FindLevelController(*engine_);
     if (!level)
         error_ = "the scene " + quoted(engine_->activeSceneName()) + " has no level controller";
     return level;

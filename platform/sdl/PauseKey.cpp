@@ -61,4 +61,12 @@ PauseKeyResult PressPauseKey(std::span<const std::unique_ptr<GameObject>> roots)
     return PauseKeyResult::Ignored;
 }
 
+std::string_view PauseKeyOperation(PauseKeyResult result) {
+    switch (result) {
+        case PauseKeyResult::Paused: return kPauseOp;
+        case PauseKeyResult::Resumed: return kResumeOp;
+        default: return "";
+    }
+}
+
 }  // namespace pw

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "engine/Object.h"
 
@@ -18,5 +19,8 @@ enum class PauseKeyResult {
 };
 
 PauseKeyResult PressPauseKey(std::span<const std::unique_ptr<GameObject>> roots);
+
+// The level controller's operation a press with this result ran; "" when it ran none.
+std::string_view PauseKeyOperation(PauseKeyResult result);
 
 }  // namespace pw

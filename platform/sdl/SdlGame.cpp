@@ -256,6 +256,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p);
     if (b && &b->gameObject() == held) {
+        if (observer_) observer_->Tapping(*held);
         b->Click();
         applyPendingLoad();
     }
@@ -272,7 +273,10 @@ void SdlGame::escape() {
         return;
     }
     if (!engine_) return;
-    if (PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel) confirm_.Show();
+    const PauseKeyResult result = PressPauseKey(engine_->roots());
+    if (result == PauseKeyResult::NoLevel) confirm_.Show();
+    if (observer_ && !PauseKeyOperation(result).empty())
+        observer_->Operated(PauseKeyOperation(result));
     applyPendingLoad();
 }
 
@@ -320,6 +324,7 @@ int SdlGame::Run() {
     bool screenshotFailed = false;
     double last = now();
     while (!quit_ && !failed_ && !engine_->quitRequested()) {
+        if (options_.beforeEvents && !options_.beforeEvents()) break;
         SDL_Event e;
         if (suspended_) {
             if (SDL_WaitEvent(&e)) handle(e);
@@ -330,8 +335,9 @@ int SdlGame::Run() {
         if (quit_ || failed_ || suspended_) continue;
 
         const double frameStart = now();
-        const float dt = std::min(float(frameStart - last), kMaxFrameTime);
+        float dt = std::min(float(frameStart - last), kMaxFrameTime);
         last = frameStart;
+        if (observer_) dt = observer_->FrameStarting(dt);
         engine_->Frame(dt);
         if (failed_ || engine_->quitRequested()) break;
         ad_.Update(now());
