@@ -1,6 +1,7 @@
 #include "app/Record.h"
 
-#include <cmath>  // std::round
+#include <algorithm>  // std::max
+#include <cmath>      // std::round
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -71,7 +72,14 @@ void SessionRecorder::flushFrames() {
 float SessionRecorder::FrameStarting(float measured) {
     if (finished_) return measured;
     carried_ += measured;
-    const float dt = float(std::round(carried_ * kFrameGrid) / kFrameGrid);
+    auto onGrid = [](double seconds) {
+        return float(std::max(0.0, std::round(seconds * kFrameGrid)) / kFrameGrid);
+    };
+    float dt = steady_;
+    if (steady_ < 0.0f || std::abs(carried_ - steady_) > kDrift) {
+        dt = onGrid(carried_);
+        steady_ = onGrid(measured);
+    }
     carried_ -= dt;
     if (runFrames_ > 0 && dt != runDt_) flushFrames();
     runDt_ = dt;

@@ -31,11 +31,13 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Before each frame: takes the measured frame time and returns the one to run the frame
-    // with. Measured times never repeat exactly; rounded to a grid of kFrameGrid seconds, with
-    // the rest carried into the next frame so that game time keeps to the clock, a steady
-    // 60 Hz folds into one line.
+    // with. Measured times never repeat exactly, so frames run with a steady time (the measured
+    // one on a grid of 1/kFrameGrid s) while the clock stays within kDrift of game time; the
+    // time not yet given to a frame is carried, and one frame takes it up when the drift grows.
+    // A steady frame rate folds into a few lines a second or so, however long the session.
     float FrameStarting(float measured);
-    static constexpr int kFrameGrid = 240;  // steps a second
+    static constexpr int kFrameGrid = 240;          // steps a second
+    static constexpr double kDrift = 1.0 / 60.0;   // seconds the game clock may lag or lead
     // Before the button's click runs.
     void Tapping(const GameObject& button);
     // An operation of the level controller run for the player (the pause key).
@@ -58,6 +60,7 @@ private:
     std::ostream* out_;
     std::shared_ptr<Token> token_;  // scene-loaded handlers cannot be removed: they check it
     double carried_ = 0.0;  // measured time not yet given to a frame
+    float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
     float runDt_ = 0.0f;
     std::uint64_t runFrames_ = 0;
     float writtenDt_ = -1.0f;  // the last `dt` written; sim starts at its own default

@@ -8,6 +8,10 @@
 #include <functional>
 #include <iostream>
 
+#if !defined(__cpp_lib_to_chars)
+#include <fast_float/fast_float.h>
+#endif
+
 #include "ads/AdEmpty.h"
 #include "app/Boot.h"
 #include "app/Commands.h"
@@ -98,18 +102,31 @@ std::optional<bool> parseBool(std::string_view text) {
     return std::nullopt;
 }
 
+// libc++ (the NDK's C++ library) has no floating-point std::from_chars; fast_float parses the
+// same forms (no leading '+' or blanks, "inf" and "nan" accepted and refused below).
+template <class N>
+auto fromChars(const char* first, const char* last, N& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<N>) return fast_float::from_chars(first, last, value);
+    else
+#endif
+        return std::from_chars(first, last, value);
+}
+
 template <class N>
 std::optional<N> parseNumber(std::string_view text) {
     N value{};
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = fromChars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<N>)
         if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// An object, not a function: a call with a std::string argument would otherwise also find
+// std::quoted by argument-dependent lookup.
+constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -272,11 +289,15 @@ SimStatus Sim::loadFailed(const std::string& what, const std::vector<LoadError>&
     return SimStatus::LoadFailed;
 }
 
-SimStatus Sim::applyPendingLoad() {
-    if (!engine_->hasPendingLoad()) return SimStatus::Ok;
+SimStatus Sim::betweenFrames(const std::function<SimStatus()>& command) {
+    SimStatus status = SimStatus::Ok;
     std::vector<LoadError> errors;
-    if (engine_->ApplyPendingLoad(&errors)) return SimStatus::Ok;
-    return loadFailed("the scene asked for failed to load", errors);
+    // A load the command asked for completes before the next line.
+    if (!engine_->RunBetweenFrames([&] { status = command(); }, &errors)) {
+        frameLoadFailed_ = false;  // reported here, not as a frame's
+        return loadFailed("the scene asked for failed to load", errors);
+    }
+    return status;
 }
 
 SimStatus Sim::run(std::string_view line) {
@@ -285,31 +306,32 @@ SimStatus Sim::run(std::string_view line) {
     if (command == "host") {
         // The rest of the line after one blank, verbatim: "host Reward " sends "Reward ".
         std::string_view message = end == std::string_view::npos ? "" : line.substr(end + 1);
-        engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
-        return applyPendingLoad();
+        return betweenFrames([&] {
+            engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
+            return SimStatus::Ok;
+        });
     }
     if (command == "expect")
         return cmdExpect(end == std::string_view::npos ? "" : line.substr(end + 1));
 
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
-    SimStatus status;
-    if (command == "load") status = cmdLoad(args);
-    else if (command == "dt") status = cmdDt(args);
-    else if (command == "frame") status = cmdFrame(args);
-    else if (command == "call") status = cmdCall(args);
-    else if (command == "click") status = cmdClick(args, false);
-    else if (command == "tap") status = cmdClick(args, true);
-    else if (command == "set") status = cmdSet(args);
+    // Loads and frames are not work between frames: they run on their own.
+    if (command == "load") return cmdLoad(args);
+    if (command == "frame") return cmdFrame(args);
+    std::function<SimStatus()> work;
+    if (command == "dt") work = [&] { return cmdDt(args); };
+    else if (command == "call") work = [&] { return cmdCall(args); };
+    else if (command == "click") work = [&] { return cmdClick(args, false); };
+    else if (command == "tap") work = [&] { return cmdClick(args, true); };
+    else if (command == "set") work = [&] { return cmdSet(args); };
     else if (command == "x" || command == "y" || command == "z")
-        status = cmdCoordinate(command[0], args);
-    else if (command == "show" || command == "hide") status = cmdShow(command == "show", args);
-    else if (command == "print") status = cmdPrint(args);
-    else if (command == "trace") status = cmdTrace(args);
+        work = [&] { return cmdCoordinate(command[0], args); };
+    else if (command == "show" || command == "hide") work = [&] { return cmdShow(command == "show", args); };
+    else if (command == "print") work = [&] { return cmdPrint(args); };
+    else if (command == "trace") work = [&] { return cmdTrace(args); };
     else return fail("unknown command " + quoted(command));
-    if (status != SimStatus::Ok) return status;
-    // An operation run between frames that asked for a load completes it now.
-    return applyPendingLoad();
+    return betweenFrames(work);
 }
 
 // [SECTION] Commands

@@ -12,6 +12,7 @@
 // `expect` fails unless `print ITEM` would print VALUE (the rest of the line).
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -73,7 +74,9 @@ private:
     SimStatus run(std::string_view line);
     SimStatus fail(const std::string& message);
     SimStatus loadFailed(const std::string& what, const std::vector<LoadError>& errors);
-    SimStatus applyPendingLoad();
+    // Runs a command through Engine::RunBetweenFrames; a load it asked for that fails is the
+    // line's failure.
+    SimStatus betweenFrames(const std::function<SimStatus()>& command);
 
     SimStatus cmdLoad(const std::vector<std::string_view>& args);
     SimStatus cmdDt(const std::vector<std::string_view>& args);

@@ -82,12 +82,30 @@ void Engine::Frame(float unscaledDt) {
     if (anyDestroyed_) removeDestroyed();
     inFrame_ = false;
 
-    if (pendingLoad_) {
-        std::string name = std::move(*pendingLoad_);
-        pendingLoad_.reset();
-        std::vector<LoadError> errors;
-        if (!loadNow(name, &errors) && onLoadFailed) onLoadFailed(errors);
+    applyPendingLoad(nullptr);
+}
+
+// [SECTION] Between frames
+
+bool Engine::RunBetweenFrames(const std::function<void()>& work, std::vector<LoadError>* errors) {
+    assert(!busy() && "RunBetweenFrames runs from the main loop or a tool, never from a callback");
+    {
+        BusyScope busy(*this);
+        if (work) work();
     }
+    return applyPendingLoad(errors);
+}
+
+bool Engine::applyPendingLoad(std::vector<LoadError>* errors) {
+    if (!pendingLoad_) return true;
+    std::string name = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    std::vector<LoadError> local;
+    std::vector<LoadError>& out = errors ? *errors : local;
+    const std::size_t before = out.size();
+    if (loadNow(name, &out)) return true;
+    if (onLoadFailed) onLoadFailed(std::vector<LoadError>(out.begin() + std::ptrdiff_t(before), out.end()));
+    return false;
 }
 
 bool Engine::stillListed(const Component& c) const {
@@ -122,18 +140,12 @@ void Engine::SetTimeScale(float scale) {
 void Engine::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
 
 bool Engine::LoadSceneNow(std::string_view name, std::vector<LoadError>* errors) {
+    assert(!busy() && "LoadSceneNow tears the tree down at once; from a callback use LoadScene");
     if (busy()) {
-        // Asked for from inside a frame or an operation: the tree is being walked.
+        // Release builds: the tree is being walked, so wait as LoadScene does.
         pendingLoad_ = std::string(name);
         return true;
     }
-    return loadNow(name, errors);
-}
-
-bool Engine::ApplyPendingLoad(std::vector<LoadError>* errors) {
-    if (!pendingLoad_ || busy()) return true;
-    std::string name = std::move(*pendingLoad_);
-    pendingLoad_.reset();
     return loadNow(name, errors);
 }
 

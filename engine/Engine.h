@@ -4,7 +4,8 @@
 // draw what the scene holds.
 //
 // [SECTION] Lifecycle, in one place
-// Scene load (LoadSceneNow, or a LoadScene request applied between frames):
+// Scene load (LoadSceneNow between frames, or a LoadScene request applied at the end of a frame
+// or of RunBetweenFrames):
 //   1. Every object of the old scene that is not kept across loads is destroyed: OnDisable (if
 //      it was active in the hierarchy) and OnDestroy run, children before parents.
 //   2. The new scene's objects are built from the file with their field values; references
@@ -26,8 +27,9 @@
 //   6. Objects marked by Destroy are removed.
 //   7. A scene load asked for during the frame is applied (see above).
 // Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
-// Operations called between frames (button clicks, sim's `call`) that ask for a scene load
-// complete it at once when the caller calls ApplyPendingLoad().
+// Work done between frames (a click, a key press, a host message, a tool's command) runs
+// through RunBetweenFrames: loads and removals it asks for wait until it is over, then the load
+// is applied there and then.
 
 #include <functional>
 #include <memory>
@@ -89,19 +91,25 @@ public:
     void SetTimeScale(float scale);
     bool inFrame() const { return inFrame_; }
 
+    // [SECTION] Between frames
+    // Runs `work` (a click, a key, a host message, a tool's command) outside any frame: scene
+    // loads and object removals it asks for wait until it returns, then the last load asked for
+    // is applied. Returns false when that load failed; the failure is also reported to
+    // onLoadFailed, and `errors` (when given) says why. Never from inside a frame or a callback.
+    bool RunBetweenFrames(const std::function<void()>& work, std::vector<LoadError>* errors = nullptr);
+
     // [SECTION] Scenes
-    // Asks for a load; applied at the end of the frame, or by ApplyPendingLoad between frames.
+    // Asks for a load; applied at the end of the frame or of RunBetweenFrames.
     void LoadScene(std::string_view name);
-    // Loads now, between frames. Asked for during a frame or a click, it waits as LoadScene
-    // does (returning true). On failure nothing changes and `errors` says why.
+    // Loads at once; only between frames (launch, tools), never from a callback: those use
+    // LoadScene. On failure nothing changes and `errors` says why.
     bool LoadSceneNow(std::string_view name, std::vector<LoadError>* errors = nullptr);
-    // Applies a load asked for between frames; returns false (errors filled) if it failed.
-    bool ApplyPendingLoad(std::vector<LoadError>* errors = nullptr);
     bool hasPendingLoad() const { return pendingLoad_.has_value(); }
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex() const;  // position in the build list, -1 before the first load
     void AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler);
-    // Called when an applied end-of-frame load fails (the game reports it and exits).
+    // Called when a load asked for by LoadScene fails when it is applied, at the end of a frame
+    // or of RunBetweenFrames (the game reports it and exits).
     std::function<void(const std::vector<LoadError>&)> onLoadFailed;
 
     // [SECTION] Objects
@@ -112,7 +120,8 @@ public:
     // First object in hierarchy order whose tag is `tag`.
     GameObject* FindWithTag(std::string_view tag) const;
     // Marks the object and its children; removed at the end of the frame (or at once when
-    // called between frames and FlushDestroyed runs; inside a click it waits for the frame).
+    // called between frames and FlushDestroyed runs; inside RunBetweenFrames it waits for the
+    // frame).
     // Marked objects are no longer found by path or tag.
     void Destroy(GameObject& object);
     void FlushDestroyed();
@@ -140,7 +149,6 @@ public:
     void structureChanged() { updateListDirty_ = true; }
 
 private:
-    friend class Button;
     friend class GameObject;
     struct Routine;
     // Between frames, operations (clicks, host messages) and load callbacks still must not
@@ -152,6 +160,8 @@ private:
     };
     bool busy() const { return inFrame_ || busy_ > 0; }
     bool loadNow(std::string_view name, std::vector<LoadError>* errors);
+    // Applies the load LoadScene asked for; a failure goes to onLoadFailed too.
+    bool applyPendingLoad(std::vector<LoadError>* errors);
     void removeDestroyed();
     void unloadScene();
     // Builds the scene's roots (not yet live) with their field values and references.

@@ -3,10 +3,10 @@
 #include <cfloat>  // FLT_MAX
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/AssetFile.h"
 
 namespace pw {
 
@@ -463,15 +463,6 @@ private:
     std::vector<BindingCheck> bindings_;
 };
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
 }  // namespace
 
 std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel, std::string_view json,
@@ -498,8 +489,9 @@ std::optional<SceneLibrary> SceneLibrary::FromFolder(const std::string& dir, con
         return std::nullopt;
     };
     const std::string buildPath = dir + "/scenes/build.json";
-    auto text = readFile(buildPath);
-    if (!text) return setError("cannot read " + buildPath);
+    std::string why;
+    auto text = ReadAssetFile(buildPath, AssetKind::BuildList, &why);
+    if (!text) return setError("cannot read " + buildPath + ": " + why);
     SceneLibrary lib;
     lib.registry_ = &registry;
     lib.dir_ = dir;
@@ -547,12 +539,13 @@ const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>
         return nullptr;
     }
     std::optional<std::string> text;
+    std::string why = "not in the build's memory";
     if (auto m = memory_.find(name); m != memory_.end())
         text = m->second;
     else if (!dir_.empty())
-        text = readFile(dir_ + "/" + label);
+        text = ReadAssetFile(dir_ + "/" + label, AssetKind::Scene, &why);
     if (!text) {
-        errors.push_back({label, "", "", "cannot read the file"});
+        errors.push_back({label, "", "", "cannot read the file: " + why});
         return nullptr;
     }
     auto scene = ParseScene(name, label, *text, *registry_, errors);

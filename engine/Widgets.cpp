@@ -9,8 +9,6 @@ bool Button::Click() {
     GameObject& self = gameObject();
     if (!interactable || self.destroyed() || !self.activeInHierarchy()) return false;
     Engine& e = engine();
-    // Loads and removals asked for by the operations wait until the click is over.
-    Engine::BusyScope busy(e);
     // Copies: an operation may change this button's bindings or add listeners.
     const std::vector<Binding> bindings = onClick;
     for (const Binding& b : bindings) {

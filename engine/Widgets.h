@@ -31,7 +31,8 @@ public:
 
     // A tap: does nothing unless the object is active in the hierarchy and the button is
     // interactable; otherwise runs the bindings, then the listeners, in the order added.
-    // Returns whether it ran.
+    // Returns whether it ran. A tap between frames goes through Engine::RunBetweenFrames, so
+    // that a scene load an operation asks for is applied once the click is over.
     bool Click();
 
 private:

@@ -41,8 +41,8 @@ void play(std::string_view json) {
         for (const auto& weak : buttons)
             if (pw::GameObject* o = weak.get())
                 if (auto* b = o->GetComponent<pw::Button>()) {
-                    b->Click();
-                    engine.ApplyPendingLoad();  // scenes not in this build fail, cleanly
+                    // Scenes not in this build fail, cleanly.
+                    engine.RunBetweenFrames([b] { b->Click(); });
                 }
     }
 }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a
-# bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), then every test
-# under CTest, whose summary line closes the run.
+# bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests
+# everything again with clang and libc++, then runs every test of the first build under CTest,
+# whose summary line closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build test
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 scripts/fuzz.sh "${PW_FUZZ_SECONDS:-60}"
+# The Android NDK's compiler and C++ library (clang, libc++): the whole project and its tests.
+cmake --preset libcxx >/dev/null
+cmake --build --preset libcxx
+ctest --preset libcxx --progress
 ctest --preset dev

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/AssetFile.h"
 #include "engine/Widgets.h"
 #include "platform/sdl/QuietStderr.h"
 
@@ -48,9 +49,15 @@ void SdlAudio::reportOnce(const std::string& clip, const std::string& why) {
 Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) return it->second;
-    const std::string file = assetsDir_ + "/" + clip;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) reportOnce(clip, Mix_GetError());
+    Mix_Chunk* c = nullptr;
+    std::string why;
+    if (const auto bytes = ReadAssetFile(assetsDir_ + "/" + clip, AssetKind::Sound, &why)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!c) reportOnce(clip, Mix_GetError());
+    } else {
+        reportOnce(clip, why);
+    }
     chunks_.emplace(clip, c);
     return c;
 }
@@ -80,9 +87,16 @@ void SdlAudio::Sync(std::span<AudioSource* const> looping) {
         Mix_FreeMusic(music_);
     }
     musicClip_ = clip;
-    const std::string file = assetsDir_ + "/" + clip;
-    music_ = Mix_LoadMUS(file.c_str());
-    if (!music_) reportOnce(clip, Mix_GetError());
+    music_ = nullptr;
+    std::string why;
+    if (auto bytes = ReadAssetFile(assetsDir_ + "/" + clip, AssetKind::Sound, &why)) {
+        musicBytes_ = std::move(*bytes);  // music streams from them while it plays
+        SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
+        music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!music_) reportOnce(clip, Mix_GetError());
+    } else {
+        reportOnce(clip, why);
+    }
     musicPlaying_ = music_ && Mix_PlayMusic(music_, -1) == 0;
 }
 

@@ -42,6 +42,7 @@ private:
     bool suspended_ = false;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: failed to load
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;     // the file music_ streams from
     std::string musicClip_;      // the clip music_ holds
     bool musicPlaying_ = false;  // playing and not paused
     std::set<std::string> reported_;

@@ -8,6 +8,8 @@
 #include <cstring>  // std::memcpy
 #include <vector>
 
+#include "engine/AssetFile.h"
+
 namespace pw {
 
 namespace {
@@ -63,8 +65,17 @@ Painter::~Painter() {
 }
 
 void Painter::LoadFont(const std::string& assetPath) {
-    const std::string file = assetsDir_ + "/" + assetPath;
-    font_ = TTF_OpenFont(file.c_str(), 32);
+    if (font_) TTF_CloseFont(font_);
+    font_ = nullptr;
+    std::string why;
+    std::optional<std::string> bytes = ReadAssetFile(assetsDir_ + "/" + assetPath, AssetKind::Font, &why);
+    if (!bytes) {
+        reportOnce(assetPath, why);
+        return;
+    }
+    fontBytes_ = std::move(*bytes);  // the font reads from them as long as it is open
+    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size()));
+    font_ = rw ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     fontPixelSize_ = 32;
     if (!font_) reportOnce(assetPath, TTF_GetError());
 }
@@ -215,20 +226,23 @@ void Painter::reportOnce(const std::string& file, const std::string& why) {
         std::fprintf(stderr, "partywalk: cannot load %s: %s\n", file.c_str(), why.c_str());
 }
 
+std::optional<std::string> Painter::readPicture(const std::string& path) {
+    std::string why;
+    auto bytes = ReadAssetFile(assetsDir_ + "/" + path, AssetKind::Picture, &why);
+    if (!bytes) reportOnce(path, why);
+    return bytes;
+}
+
 SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
-    const std::string file = assetsDir_ + "/" + path;
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    const std::optional<std::string> bytes = readPicture(path);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) {
         reportOnce(path, SDL_GetError());
         return nullptr;
     }
-    SDL_Surface* surface = nullptr;
-    if (EndsWith(path, ".svg")) {
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-    } else {
-        surface = IMG_Load_RW(rw, 1);
-    }
+    SDL_Surface* surface = EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!surface) reportOnce(path, IMG_GetError());
     return surface;
 }
@@ -263,19 +277,9 @@ SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h, bool* opaque) 
 }
 
 SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opaque) {
-    const std::string file = assetsDir_ + "/" + path;
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
-        reportOnce(path, SDL_GetError());
-        return nullptr;
-    }
-    std::string source(std::size_t(std::max<Sint64>(SDL_RWsize(rw), 0)), '\0');
-    const bool whole = SDL_RWread(rw, source.data(), 1, source.size()) == source.size();
-    SDL_RWclose(rw);
-    if (!whole) {
-        reportOnce(path, SDL_GetError());
-        return nullptr;
-    }
+    const std::optional<std::string> bytes = readPicture(path);
+    if (!bytes) return nullptr;
+    const std::string& source = *bytes;
     const std::uint64_t key = ArtCache::Key(source, w, h);
     if (SDL_Texture* texture = readCached(key, w, h, opaque)) return texture;
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -89,6 +90,8 @@ private:
 
     Art& art(std::string_view path, int w, int h);
     Text* text(const DrawItem& item, int pixelSize);
+    // The file's bytes, or nothing after a message saying why not.
+    std::optional<std::string> readPicture(const std::string& path);
     SDL_Surface* loadSurface(const std::string& path, int w, int h);
     // An SVG at w x h, from the art cache or rasterised (and then stored there).
     SDL_Texture* cachedSvg(const std::string& path, int w, int h, bool* opaque);
@@ -107,6 +110,7 @@ private:
     std::string assetsDir_;
     ArtCache cache_;
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
+    std::string fontBytes_;
     TTF_Font* font_ = nullptr;
     int fontPixelSize_ = 0;
     Letterbox box_;

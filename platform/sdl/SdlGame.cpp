@@ -257,8 +257,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     Button* b = HitTest(engine_->roots(), p);
     if (b && &b->gameObject() == held) {
         if (observer_) observer_->Tapping(*held);
-        b->Click();
-        applyPendingLoad();
+        engine_->RunBetweenFrames([b] { b->Click(); });
     }
 }
 
@@ -273,19 +272,14 @@ void SdlGame::escape() {
         return;
     }
     if (!engine_) return;
-    const PauseKeyResult result = PressPauseKey(engine_->roots());
+    PauseKeyResult result = PauseKeyResult::Ignored;
+    engine_->RunBetweenFrames([&] {
+        result = PressPauseKey(engine_->roots());
+        // Inside the work, so the operation is recorded before a load it asks for.
+        if (observer_ && !PauseKeyOperation(result).empty())
+            observer_->Operated(PauseKeyOperation(result));
+    });
     if (result == PauseKeyResult::NoLevel) confirm_.Show();
-    if (observer_ && !PauseKeyOperation(result).empty())
-        observer_->Operated(PauseKeyOperation(result));
-    applyPendingLoad();
-}
-
-void SdlGame::applyPendingLoad() {
-    if (!engine_->hasPendingLoad()) return;
-    std::vector<LoadError> errors;
-    if (engine_->ApplyPendingLoad(&errors)) return;
-    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
-    failed_ = true;
 }
 
 // [SECTION] Frames

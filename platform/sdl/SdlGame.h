@@ -85,7 +85,6 @@ private:
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
     void escape();
-    void applyPendingLoad();
     void updateLetterbox();
     void buildFrame();
     void paint();      // the draw list, over the frame on screen where that one is kept

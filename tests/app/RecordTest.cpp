@@ -200,8 +200,9 @@ public:
         GameObject* object = engine().FindPath(path);
         ASSERT_TRUE(object) << path;
         recorder->Tapping(*object);
-        EXPECT_TRUE(object->GetComponent<Button>()->Click()) << path;
-        engine().ApplyPendingLoad();
+        Button* button = object->GetComponent<Button>();
+        ASSERT_TRUE(button && button->interactable && object->activeInHierarchy()) << path;
+        engine().RunBetweenFrames([button] { button->Click(); });
     }
     void host(const std::string& message) {
         recorder->HostMessage(message);
@@ -253,6 +254,22 @@ TEST(RecordTest, RewardFlowRecordsDialogTapsAndHostMessagesBeforeTheirFrame) {
     Replay replay = ReplayScript(PW_ASSETS_DIR, script);
     EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
     ExpectSameState(recorded, replay.state);
+}
+
+// Sessions played in the window and kept: each ends with the state it was recorded in, which
+// the replay must reach (a change to the game or its scenes that breaks one names the line).
+TEST(RecordTest, KeptSessionsReplayToTheirRecordedState) {
+    int sessions = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PW_FIXTURES_DIR "/sessions")) {
+        if (entry.path().extension() != ".sim") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++sessions;
+        const std::string script = ReadFile(entry.path().string());
+        ASSERT_NE(script.find("\nexpect Timer "), std::string::npos) << "no end state to reach";
+        Replay replay = ReplayScript(PW_ASSETS_DIR, script);
+        EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
+    }
+    EXPECT_GT(sessions, 0);
 }
 
 // The line of `script` that holds `text`, counted from 1.

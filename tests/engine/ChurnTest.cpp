@@ -81,10 +81,10 @@ TEST_P(Churn, CallbacksThatReshapeTheTreeNeverBreakTheLifecycle) {
     for (int frame = 0; frame < 400; ++frame) {
         w.engine.Frame(0.013f);
         if (frame % 50 == 0) {
-            if (GameObject* t = pick()) {
-                if (auto* b = t->GetComponent<Button>()) b->Click();
-            }
-            w.engine.ApplyPendingLoad();
+            w.engine.RunBetweenFrames([&] {
+                if (GameObject* t = pick())
+                    if (auto* b = t->GetComponent<Button>()) b->Click();
+            });
             w.engine.FlushDestroyed();
         }
         journal.clear();

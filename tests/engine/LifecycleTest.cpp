@@ -224,8 +224,7 @@ TEST(Lifecycle, LoadAskedDuringAFrameAppliesAtItsEnd) {
     w.Take();
     Probe::react = [&](Probe& p, std::string_view cb) {
         if (p.who() == "A" && cb == "Update") {
-            // Even the immediate form must not tear the tree down under the walk.
-            EXPECT_TRUE(w.engine.LoadSceneNow("other"));
+            w.engine.LoadScene("other");
         }
     };
     w.engine.Frame(0.0f);
@@ -240,13 +239,14 @@ TEST(Lifecycle, LoadAskedDuringAFrameAppliesAtItsEnd) {
     EXPECT_THAT(w.Take(), ElementsAre("C.Start", "C.Update"));
 }
 
-TEST(Lifecycle, LoadAskedBetweenFramesWaitsForApplyPendingLoad) {
+TEST(Lifecycle, LoadAskedBetweenFramesAppliesWhenTheWorkIsOver) {
     World w({{"tree", kTree}, {"other", kOther}});
     w.Load("tree");
-    w.engine.LoadScene("other");
-    EXPECT_TRUE(w.engine.hasPendingLoad());
-    EXPECT_EQ(w.engine.activeSceneName(), "tree");
-    EXPECT_TRUE(w.engine.ApplyPendingLoad());
+    EXPECT_TRUE(w.engine.RunBetweenFrames([&] {
+        w.engine.LoadScene("other");
+        EXPECT_TRUE(w.engine.hasPendingLoad());
+        EXPECT_EQ(w.engine.activeSceneName(), "tree");
+    }));
     EXPECT_EQ(w.engine.activeSceneName(), "other");
     EXPECT_FALSE(w.engine.hasPendingLoad());
 }
@@ -256,14 +256,15 @@ TEST(Lifecycle, LoadAskedFromCallbacksBetweenFramesWaitsUntilTheyAreOver) {
     w.Load("tree");
     Probe::react = [&](Probe& p, std::string_view cb) {
         if ((p.who() == "A2" && cb == "OnEnable") || (p.who() == "B" && cb == "OnDestroy")) {
-            EXPECT_TRUE(w.engine.LoadSceneNow("other"));
+            w.engine.LoadScene("other");
             journal.push_back("still in " + w.engine.activeSceneName());
         }
     };
     w.Take();
-    w.At("A/A2").SetActive(true);  // between frames, as a tool's "show" does
-    EXPECT_THAT(w.Take(), ElementsAre("A2.Awake", "A2.OnEnable", "still in tree", "A2a.Awake", "A2a.OnEnable"));
-    EXPECT_TRUE(w.engine.ApplyPendingLoad());
+    EXPECT_TRUE(w.engine.RunBetweenFrames([&] {
+        w.At("A/A2").SetActive(true);  // as a tool's "show" does
+        EXPECT_THAT(w.Take(), ElementsAre("A2.Awake", "A2.OnEnable", "still in tree", "A2a.Awake", "A2a.OnEnable"));
+    }));
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 
     w.Load("tree");
@@ -291,13 +292,22 @@ TEST(Lifecycle, FailedLoadChangesNothing) {
     EXPECT_EQ(w.engine.activeSceneName(), "tree");
     EXPECT_NE(w.engine.FindPath("A/A1"), nullptr);
 
-    // At the end of a frame the failure goes to onLoadFailed.
+    // Asked for by LoadScene, the failure goes to onLoadFailed at the end of a frame, and at
+    // the end of work between frames too, which also returns it.
     std::vector<LoadError> reported;
     w.engine.onLoadFailed = [&](const std::vector<LoadError>& e) { reported = e; };
     w.engine.LoadScene("bad");
     w.engine.Frame(0.0f);
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(w.engine.activeSceneName(), "tree");
+    reported.clear();
+    errors.clear();
+    EXPECT_FALSE(w.engine.RunBetweenFrames([&] { w.engine.LoadScene("bad"); }, &errors));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(reported[0].str(), errors[0].str());
+    EXPECT_EQ(w.engine.activeSceneName(), "tree");
+    EXPECT_FALSE(w.engine.hasPendingLoad());
 }
 
 }  // namespace

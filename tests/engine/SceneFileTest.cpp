@@ -244,7 +244,7 @@ TEST(SceneLibrary, CheckAllReportsEveryProblemOfEveryScene) {
     EXPECT_THAT(lines, ::testing::ElementsAre(
                            "scenes/typo.json: Canvas/Go: Probe.text: reference \"Canvas/Labl\" does not resolve",
                            "scenes/typo.json: Canvas/Go: Button.onClick: binding 0: unknown operation \"Pokee\" of Probe",
-                           "scenes/missing.json: cannot read the file"));
+                           "scenes/missing.json: cannot read the file: No such file or directory"));
 }
 
 TEST(SceneLibrary, RefusesAFolderWithoutABuild) {

@@ -81,13 +81,20 @@ TEST(Button, ListenersMayAddListenersAndAskForLoadsDuringAClick) {
     Button& go = w.Get<Button>("Go");
     go.AddListener([&] {
         for (int i = 0; i < 16; ++i) go.AddListener([] { journal.push_back("late"); });
-        EXPECT_TRUE(w.engine.LoadSceneNow("other"));  // deferred: the button is mid-click
+        w.engine.LoadScene("other");
         journal.push_back(w.engine.activeSceneName());
     });
-    EXPECT_TRUE(go.Click());
-    EXPECT_THAT(w.Take(), ElementsAre("Target.Poke", "b"));
-    EXPECT_TRUE(w.engine.hasPendingLoad());
-    EXPECT_TRUE(w.engine.ApplyPendingLoad());
+    bool clicked = false;
+    // The load waits for the click to be over, then applies before RunBetweenFrames returns.
+    EXPECT_TRUE(w.engine.RunBetweenFrames([&] {
+        clicked = go.Click();
+        journal.push_back(w.engine.hasPendingLoad() ? "pending" : "none");
+    }));
+    EXPECT_TRUE(clicked);
+    const std::vector<std::string> seen = w.Take();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(seen.begin(), seen.begin() + 3), ElementsAre("Target.Poke", "b", "pending"));
+    EXPECT_FALSE(w.engine.hasPendingLoad());
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 }
 

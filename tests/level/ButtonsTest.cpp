@@ -298,8 +298,7 @@ TEST(LevelReward, AdHandsTheManagerAnActionThatDiesWithItsLevel) {
     action();
     EXPECT_EQ(rig.Float("Timer"), 31.0f);
 
-    rig.ctl().BackToMain();
-    ASSERT_TRUE(rig.engine().ApplyPendingLoad());
+    ASSERT_TRUE(rig.Between([&] { rig.ctl().BackToMain(); }));
     ASSERT_EQ(rig.engine().activeSceneName(), "play");
     action();  // the level it was bound to is gone: nothing happens, nothing breaks
     EXPECT_EQ(AdEmpty::Instance, ads);

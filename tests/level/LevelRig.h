@@ -116,18 +116,23 @@ public:
         for (int i = 0; i < n; ++i) engine_->Frame(dt);
     }
 
-    // Clicks the Button on the object at a scene path and applies any scene load it asked for.
+    // Runs `work` between frames, as the game runs a tap, and expects any scene load it asked
+    // for to succeed; the controller is looked up again afterwards.
+    bool Between(const std::function<void()>& work) {
+        std::vector<LoadError> errors;
+        const bool loaded = engine_->RunBetweenFrames(work, &errors);
+        EXPECT_TRUE(loaded) << Describe(errors);
+        ctl_ = nullptr;
+        if (GameObject* level = engine_->FindPath("Level")) ctl_ = level->GetComponent<Buttonevents>();
+        return loaded;
+    }
+
+    // Clicks the Button on the object at a scene path, between frames.
     bool Click(const std::string& path) {
         GameObject* o = engine_->FindPath(path);
         if (!o || !o->GetComponent<Button>()) throw std::runtime_error("no button at " + path);
-        const bool ran = o->GetComponent<Button>()->Click();
-        if (engine_->hasPendingLoad()) {
-            std::vector<LoadError> errors;
-            EXPECT_TRUE(engine_->ApplyPendingLoad(&errors)) << Describe(errors);
-            ctl_ = nullptr;
-            if (GameObject* level = engine_->FindPath("Level"))
-                ctl_ = level->GetComponent<Buttonevents>();
-        }
+        bool ran = false;
+        Between([&] { ran = o->GetComponent<Button>()->Click(); });
         return ran;
     }
 

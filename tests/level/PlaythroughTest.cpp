@@ -30,8 +30,7 @@ TEST(LevelMenu, LoadsEachLevelByItsCrossedName) {
         rig.Frames(1, 0.0f);
         rig.Float("Timer") = 3.0f;
         rig.ctl().ButtonCe();
-        rig.ctl().BackToMain();
-        ASSERT_TRUE(rig.engine().ApplyPendingLoad());
+        ASSERT_TRUE(rig.Between([&] { rig.ctl().BackToMain(); }));
         EXPECT_EQ(rig.engine().activeSceneName(), "play");
         EXPECT_TRUE(rig.Click(c.button));
         rig.Frames(1, 0.0f);
@@ -47,8 +46,7 @@ TEST(LevelMenu, OverLoadsTheMenuAndQuitEnds) {
     GameObject* level = rig.engine().FindPath("Level");
     Component* menu = level->GetComponent("PLAY");
     ASSERT_NE(menu, nullptr) << "the level carries a PLAY for its next-level button";
-    menu->type().op("Over")->invoke(*menu);
-    ASSERT_TRUE(rig.engine().ApplyPendingLoad());
+    ASSERT_TRUE(rig.Between([&] { menu->type().op("Over")->invoke(*menu); }));
     EXPECT_EQ(rig.engine().activeSceneName(), "play");
     EXPECT_FALSE(rig.engine().quitRequested());
     EXPECT_TRUE(rig.Click("Canvas/Quit"));

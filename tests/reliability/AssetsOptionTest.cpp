@@ -2,7 +2,8 @@
 // names the folder and what is wrong with it, and exit status 1, before any window opens.
 
 #include <gtest/gtest.h>
-#include <unistd.h>  // getpid
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // getpid
 
 #include <filesystem>
 #include <fstream>
@@ -43,12 +44,19 @@ protected:
         writeFile(root_ / "nameless/scenes/build.json", "{\"scenes\": [\"play\", \"\"]}");
         writeFile(root_ / "empty/scenes/build.json", "{\"scenes\": []}");
         writeFile(root_ / "noscene/scenes/build.json", "{\"scenes\": [\"play\"]}");
+        fs::create_directories(root_ / "fifo/scenes");
+        ASSERT_EQ(::mkfifo((root_ / "fifo/scenes/build.json").c_str(), 0600), 0);
+        writeFile(root_ / "specialscenes/scenes/build.json", "{\"scenes\": [\"play\", \"level\"]}");
+        fs::create_directories(root_ / "specialscenes/scenes/play.json");
+        ASSERT_EQ(::mkfifo((root_ / "specialscenes/scenes/level.json").c_str(), 0600), 0);
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // The game without a display: a folder it refuses must be refused before the window.
+    // The game without a display: a folder it refuses must be refused before the window. The
+    // timeout turns a hang into a failure.
     Outcome partywalk(const std::string& args) {
-        return pw::test::RunPartywalk(args, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        return pw::test::RunPartywalk(
+            args, "", "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     }
 
     std::string dir(const std::string& name) const { return (root_ / name).string(); }
@@ -65,6 +73,7 @@ TEST_F(AssetsOption, FolderThatIsNoAssetSetGivesOneLineAndStatus1) {
         {"missing", "cannot read"},
         {"file", "cannot read"},
         {"plain", "cannot read"},
+        {"fifo", "build.json: not a regular file but a FIFO"},  // used to block for ever
         {"malformed", "malformed JSON"},
         {"shape", "expected {\"scenes\": [NAME, ...]}"},
         {"nameless", "scene names must be non-empty strings"},
@@ -95,7 +104,16 @@ TEST_F(AssetsOption, MissingSceneFileIsNamed) {
         << sim.err;
     const Outcome check = partywalk("check --assets '" + dir("noscene") + "'");
     EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out, "scenes/play.json: cannot read the file\n");
+    EXPECT_EQ(check.out, "scenes/play.json: cannot read the file: No such file or directory\n");
+}
+
+// Scenes that are a directory and a FIFO: named with the reason, at once.
+TEST_F(AssetsOption, SceneThatIsNoRegularFileIsNamed) {
+    const Outcome check = partywalk("check --assets '" + dir("specialscenes") + "'");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out,
+              "scenes/play.json: cannot read the file: not a regular file but a directory\n"
+              "scenes/level.json: cannot read the file: not a regular file but a FIFO\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -158,8 +159,7 @@ private:
             // Another level, reached from the level-clear panel: home, and on with this one.
             Buttonevents* other = ctl();
             if (!other) return fail("neither the menu nor a level: " + engine().activeSceneName());
-            other->BackToMain();
-            return applyLoad();
+            return between([&] { other->BackToMain(); });
         }
         if (loaded_) {
             loaded_ = false;
@@ -167,12 +167,12 @@ private:
         }
         GameObject* entry = engine().FindPath(level_->menuButton);
         if (!entry) return fail(std::string("the menu has no ") + level_->menuButton);
-        if (chance(0.7)) {
-            if (auto* b = entry->GetComponent<Button>()) b->Click();
-        } else {
-            tapSomething();
-        }
-        if (!applyLoad()) return false;
+        const bool direct = chance(0.7);
+        if (!between([&] {
+                if (!direct) tapSomething();
+                else if (auto* b = entry->GetComponent<Button>()) b->Click();
+            }))
+            return false;
         if (inLevel()) {
             beginLevel();
             return true;
@@ -194,8 +194,7 @@ private:
 
     bool backToMenu() {
         if (inLevel()) {
-            ctl()->BackToMain();
-            if (!applyLoad()) return false;
+            if (!between([&] { ctl()->BackToMain(); })) return false;
         }
         if (engine().activeSceneName() != kMenuSceneName) return fail("BackToMain left no menu");
         loaded_ = false;
@@ -207,15 +206,15 @@ private:
     bool act() {
         if (!ctl()) return fail("a level scene without its level controller");
         const double roll = uniform(0.0f, 1.0f);
-        if (roll < 0.45) tapLiveButton();
-        else if (roll < 0.50) tapSomething();
-        else if (roll < 0.56) return hostMessage();
-        else if (roll < 0.5605) {
-            ctl()->BackToMain();
-            if (!applyLoad()) return false;
-            return true;
-        }
-        if (!applyLoad()) return false;
+        if (roll >= 0.50 && roll < 0.56) return hostMessage();
+        if (roll >= 0.5605) return checkBetweenFrames(false);
+        if (!between([&] {
+                if (roll < 0.45) tapLiveButton();
+                else if (roll < 0.50) tapSomething();
+                else ctl()->BackToMain();
+            }))
+            return false;
+        if (roll >= 0.56) return true;
         return checkBetweenFrames(false);
     }
 
@@ -298,14 +297,15 @@ private:
             rewardQueued_ = rewardQueued_ || paying;
             return checkBetweenFrames(false);
         }
-        engine().inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
-        if (!applyLoad()) return false;
+        if (!between([&] { engine().inbox().DeliverNow(kAdManagerObject, kRewardOperation, message); }))
+            return false;
         return checkBetweenFrames(paying);
     }
 
-    bool applyLoad() {
+    // Runs `work` between frames, as the game runs a tap or a host message.
+    bool between(const std::function<void()>& work) {
         std::vector<LoadError> errors;
-        if (engine().hasPendingLoad() && !engine().ApplyPendingLoad(&errors))
+        if (!engine().RunBetweenFrames(work, &errors))
             return fail("a scene failed to load: " + (errors.empty() ? "" : errors[0].str()));
         if (loaded_ && inLevel()) beginLevel();
         return true;

@@ -2,9 +2,9 @@
 # The game started against what can go wrong on the machine and in its files, one case per run:
 #   no_display      no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: one clear line, status 1
 #   no_audio        no sound device, whichever way it is missing: plays silent, stderr stays empty
-#   broken_art      a missing and a corrupt picture: a line naming each, the game goes on
+#   broken_art      missing, corrupt and special-file pictures: a line naming each, the game goes on
 #   broken_sound    a missing and a corrupt sound: a line naming each, the game goes on
-#   broken_font     a missing, then a corrupt font: a line naming it, the game goes on
+#   broken_font     a missing, a corrupt, then a FIFO font: a line naming it, the game goes on
 #   broken_assets   a folder that is no asset set, a malformed build list: one line, status 1
 #   invalid_scene   the first scene, then a level scene, failing validation: its message, status 1
 #   close_in_walk   SDL_QUIT (SIGTERM), then xdotool windowclose, during a walk: status 0
@@ -31,10 +31,11 @@ EOF
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
-# Runs the game to the end: status in $status, output in $work/stdout and $work/stderr.
+# Runs the game to the end: status in $status, output in $work/stdout and $work/stderr. A
+# game that hangs is stopped after a minute (status 124).
 run() {
   status=0
-  "$exe" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+  timeout 60 "$exe" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
 }
 
 # A copy of the assets to break.
@@ -132,6 +133,18 @@ broken_art() {
   expect_line "partywalk: cannot load art/ui/button.svg"
   expect_line "partywalk: cannot load art/ui/title.svg"
   expect_lines 2
+  # Special files where pictures should be: each named with what it is, nothing read from it.
+  copy_assets
+  rm -r "$work/assets/art/ui/menu_bg.svg" "$work/assets/art/ui/title.svg" "$work/assets/art/ui/button.svg"
+  mkdir "$work/assets/art/ui/menu_bg.svg"
+  mkfifo "$work/assets/art/ui/title.svg"
+  ln -s /dev/zero "$work/assets/art/ui/button.svg"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 0
+  expect_line "partywalk: cannot load art/ui/menu_bg.svg: not a regular file but a directory"
+  expect_line "partywalk: cannot load art/ui/title.svg: not a regular file but a FIFO"
+  expect_line "partywalk: cannot load art/ui/button.svg: not a regular file but a character device"
+  expect_lines 3
 }
 
 broken_sound() {
@@ -164,6 +177,12 @@ broken_font() {
   run --assets "$work/assets" --exit-after-frames 20
   expect_status 0
   expect_line "partywalk: cannot load fonts/partywalk-cjk.otf"
+  expect_lines 1
+  rm "$work/assets/fonts/partywalk-cjk.otf"
+  mkfifo "$work/assets/fonts/partywalk-cjk.otf"
+  run --assets "$work/assets" --exit-after-frames 20
+  expect_status 0
+  expect_line "partywalk: cannot load fonts/partywalk-cjk.otf: not a regular file but a FIFO"
   expect_lines 1
 }
 
