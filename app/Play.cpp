@@ -32,7 +32,7 @@ public:
     explicit RecordInput(SessionRecorder& recorder) : recorder_(&recorder) {}
     float FrameStarting(float dt) override { return recorder_->FrameStarting(dt); }
     void Tapping(const GameObject& button) override { recorder_->Tapping(button); }
-    void Operated(std::string_view op) override { recorder_->Operated(op); }
+    void BackPressing() override { recorder_->BackPressing(); }
 
 private:
     SessionRecorder* recorder_;

@@ -112,10 +112,10 @@ void SessionRecorder::Tapping(const GameObject& button) {
     else line("tap " + ref);
 }
 
-void SessionRecorder::Operated(std::string_view op) {
+void SessionRecorder::BackPressing() {
     if (finished_) return;
     flushFrames();
-    line("call " + std::string(op));
+    line("back");
 }
 
 void SessionRecorder::HostMessage(std::string_view message) {

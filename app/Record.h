@@ -6,7 +6,7 @@
 //   dt SECONDS / frame N   the frame times; runs of equal frame times fold into one line
 //   tap REF                a tap that reached a button: "/path" from the scene root, or
 //                          "RewardDialog/..." and "LoopDialog/..." below the kept ad manager
-//   call OP                the pause key, which runs the level controller's operation
+//   back                   the back key (Esc on the desktop), offered to the scene
 //   host TEXT              a message from the host, before the frame that delivers it
 //   # load NAME            a scene load, as a comment
 // and, when the session ends, the state it ended in as `expect` lines: the scene, the time
@@ -40,8 +40,8 @@ public:
     static constexpr double kDrift = 1.0 / 60.0;   // seconds the game clock may lag or lead
     // Before the button's click runs.
     void Tapping(const GameObject& button);
-    // An operation of the level controller run for the player (the pause key).
-    void Operated(std::string_view op);
+    // Before the back key is offered to the scene.
+    void BackPressing();
     // A message the host posted; the engine delivers it at the start of the next frame.
     void HostMessage(std::string_view message);
     // Writes the frames still folded and the end state. Nothing is recorded after it.

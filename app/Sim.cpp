@@ -1,9 +1,16 @@
 #include "app/Sim.h"
 
+#include <fcntl.h>     // open: a script is checked before it is read
+#include <sys/stat.h>  // fstat
+#include <unistd.h>    // close
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>  // std::isfinite
 #include <cstdio>
+#include <cstring>  // strerror
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -13,8 +20,10 @@
 #endif
 
 #include "ads/AdEmpty.h"
+#include "level/Buttonevents.h"  // kLevelControllerNames
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/Output.h"
 #include "engine/Widgets.h"
 
 namespace pw {
@@ -25,8 +34,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
-                                                                "Buttonevents2"};
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
 constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
@@ -52,15 +59,18 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
 
 }  // namespace
 
+// The first component whose type the registry holds under one of the level controller's names.
 Component* FindLevelController(const Engine& engine) {
+    std::vector<const TypeInfo*> types;
+    for (auto name : kLevelControllerNames)
+        if (const TypeInfo* t = engine.registry().Find(name)) types.push_back(t);
     Component* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         for (const auto& c : o.components())
-            for (auto name : kLevelControllerNames)
-                if (c->type().hasName(name)) {
-                    found = c.get();
-                    return true;
-                }
+            if (std::find(types.begin(), types.end(), &c->type()) != types.end()) {
+                found = c.get();
+                return true;
+            }
         return false;
     });
     return found;
@@ -128,6 +138,25 @@ std::optional<N> parseNumber(std::string_view text) {
 // std::quoted by argument-dependent lookup.
 constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
 
+// Messages echo script words: control bytes (a NUL, an escape sequence) are shown as \xNN,
+// never written raw to the terminal or a log.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -180,6 +209,7 @@ int ExitStatus(SimStatus status) {
         case SimStatus::Ok: return 0;
         case SimStatus::ScriptError: return 2;
         case SimStatus::LoadFailed: return 1;
+        case SimStatus::OutputLost: return 1;
     }
     return 2;
 }
@@ -263,6 +293,8 @@ SimStatus Sim::Feed(std::string_view line) {
     std::size_t first = line.find_first_not_of(kBlanks);
     if (first == std::string_view::npos || line[first] == '#') return SimStatus::Ok;
     SimStatus status = run(line.substr(first));
+    // Output nobody can read makes the rest of the script pointless.
+    if (status == SimStatus::Ok && !*tracer_->out) status = SimStatus::OutputLost;
     if (status != SimStatus::Ok) failed_ = status;
     return status;
 }
@@ -278,14 +310,14 @@ SimStatus Sim::Run(std::istream& in) {
 }
 
 SimStatus Sim::fail(const std::string& message) {
-    *err_ << "partywalk sim: line " << line_ << ": " << message << '\n';
+    *err_ << "partywalk sim: line " << line_ << ": " << printable(message) << '\n';
     return SimStatus::ScriptError;
 }
 
 SimStatus Sim::loadFailed(const std::string& what, const std::vector<LoadError>& errors) {
     std::string where = line_ > 0 ? "line " + std::to_string(line_) + ": " : "";
-    *err_ << "partywalk sim: " << where << what << '\n';
-    for (const auto& e : errors) *err_ << "partywalk sim: " << e.str() << '\n';
+    *err_ << "partywalk sim: " << where << printable(what) << '\n';
+    for (const auto& e : errors) *err_ << "partywalk sim: " << printable(e.str()) << '\n';
     return SimStatus::LoadFailed;
 }
 
@@ -316,6 +348,7 @@ SimStatus Sim::run(std::string_view line) {
 
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
+    if (command == "back") return cmdBack(args);
     // Loads and frames are not work between frames: they run on their own.
     if (command == "load") return cmdLoad(args);
     if (command == "frame") return cmdFrame(args);
@@ -505,6 +538,15 @@ SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i)
         *tracer_->out << args[i] << ' ' << values[i] << '\n';
     return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdBack(const std::vector<std::string_view>& args) {
+    if (!args.empty()) return fail(arity("back", args, 0, "no words"));
+    // The engine applies a load the key asks for itself, as it does between frames.
+    engine_->PressBack();
+    if (!frameLoadFailed_) return SimStatus::Ok;
+    frameLoadFailed_ = false;
+    return loadFailed("the scene asked for failed to load", frameLoadErrors_);
 }
 
 SimStatus Sim::cmdExpect(std::string_view rest) {
@@ -712,6 +754,18 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
 
 // [SECTION] The subcommand
 
+namespace {
+// Empty when `path` can be read as a script, else why not ("No such file or directory").
+std::string whyUnreadable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat info {};
+    const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    return directory ? "it is a directory" : "";
+}
+}  // namespace
+
 int RunSim(const SimOptions& options) {
     std::string error;
     auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
@@ -721,16 +775,26 @@ int RunSim(const SimOptions& options) {
     }
     std::ifstream file;
     if (!options.script.empty()) {
-        file.open(options.script, std::ios::binary);
-        if (!file) {
-            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script) << '\n';
-            return 1;
+        std::string why = whyUnreadable(options.script);
+        if (why.empty()) {
+            file.open(options.script, std::ios::binary);
+            if (!file) why = std::strerror(errno);
+        }
+        if (!why.empty()) {
+            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script)
+                      << ": " << why << '\n';
+            return ExitStatus(SimStatus::ScriptError);
         }
     }
-    Sim sim(*boot->engine, std::cout, std::cerr, {options.trace, 0, 0.0f});
-    SimStatus status = sim.Launch();
-    if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
-    std::cout.flush();
+    StandardOutput out;
+    if (!out.Finish("partywalk sim")) return 1;  // a closed descriptor: say so before running
+    SimStatus status;
+    {
+        Sim sim(*boot->engine, out.stream(), std::cerr, {options.trace, 0, 0.0f});
+        status = sim.Launch();
+        if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
+    }
+    if (!out.Finish("partywalk sim")) return 1;
     return ExitStatus(status);
 }
 

@@ -3,9 +3,9 @@
 // running frames, and prints values and (while tracing) events. Usable from code: feed it
 // lines, read what it prints from the streams it was given.
 //
-// Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF, tap REF,
+// Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF, tap REF, back,
 // set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, print ITEM...,
-// expect ITEM VALUE, trace on|off. REF: a reference field of the level controller,
+// expect ITEM VALUE, trace on|off. `back` is the back key (Esc on the desktop). REF: a reference field of the level controller,
 // RewardDialog or LoopDialog, each optionally followed by /child/path; or /path from the scene
 // root. `tap` is a player's tap, as recorded sessions write it: unlike `click` it fails when
 // the button is hidden or not interactable, so a replay that drifted stops at that line.
@@ -35,6 +35,7 @@ enum class SimStatus {
     Ok,
     ScriptError,  // a line that cannot run (exit status 2)
     LoadFailed,   // a scene that failed to load (exit status 1)
+    OutputLost,   // what the script printed could not be written (exit status 1)
 };
 
 int ExitStatus(SimStatus status);
@@ -54,7 +55,8 @@ public:
     // Loads the build's first scene, as the app does at launch; no frame runs.
     SimStatus Launch();
     // Runs one script line. Line numbers count every line fed, skipped ones too. Once a line
-    // has failed, nothing more runs and the failure is returned again.
+    // has failed, or the output stream has gone bad, nothing more runs and the failure is
+    // returned again.
     SimStatus Feed(std::string_view line);
     // Feeds every line of `in` until its end or the first failure.
     SimStatus Run(std::istream& in);
@@ -88,6 +90,7 @@ private:
     SimStatus cmdShow(bool show, const std::vector<std::string_view>& args);
     SimStatus cmdPrint(const std::vector<std::string_view>& args);
     SimStatus cmdExpect(std::string_view rest);
+    SimStatus cmdBack(const std::vector<std::string_view>& args);
     SimStatus cmdTrace(const std::vector<std::string_view>& args);
 
     // Each returns null (or nullopt) with `error_` set when the name does not resolve.

@@ -12,19 +12,26 @@ Letterbox::Letterbox(int windowWidth, int windowHeight, int outputWidth, int out
     const float byHeight = float(outputH_) / kCanvasHeight;
     scale_ = std::min(byWidth, byHeight);
     // The side that limits the fit is covered exactly, without a rounding seam.
-    view_.w = byWidth <= byHeight ? float(outputW_) : kCanvasWidth * scale_;
-    view_.h = byWidth <= byHeight ? kCanvasHeight * scale_ : float(outputH_);
+    if (byWidth <= byHeight) {
+        view_.w = float(outputW_);
+        view_.h = kCanvasHeight * scale_;
+    } else {
+        const float visible = std::min(float(outputW_) / scale_, kMaxCanvasWidth);
+        view_.w = visible >= kMaxCanvasWidth ? kMaxCanvasWidth * scale_ : float(outputW_);
+        view_.h = float(outputH_);
+        sideReach_ = (visible - kCanvasWidth) * 0.5f;
+    }
     view_.x = (float(outputW_) - view_.w) * 0.5f;
     view_.y = (float(outputH_) - view_.h) * 0.5f;
 }
 
 Vec2 Letterbox::CanvasToOutput(Vec2 canvas) const {
-    return {view_.x + (canvas.x + kCanvasWidth * 0.5f) * scale_,
+    return {view_.x + view_.w * 0.5f + canvas.x * scale_,
             view_.y + (kCanvasHeight * 0.5f - canvas.y) * scale_};
 }
 
 Vec2 Letterbox::OutputToCanvas(Vec2 pixel) const {
-    return {(pixel.x - view_.x) / scale_ - kCanvasWidth * 0.5f,
+    return {(pixel.x - view_.x - view_.w * 0.5f) / scale_,
             kCanvasHeight * 0.5f - (pixel.y - view_.y) / scale_};
 }
 

@@ -2,9 +2,12 @@
 // The reference canvas and its letterbox fit into a window.
 //
 // Scenes are laid out on a 1920x1080 canvas, origin at the centre, y up. A window of any shape
-// shows the whole canvas as large as it fits, centred, with bars on the two spare sides. Three
-// spaces meet here: canvas units, window points (what mouse and touch events report) and
-// output pixels (what the renderer draws; more than points on high-density screens).
+// shows the whole canvas as large as it fits, centred. A window wider than 16:9 (a phone held
+// sideways) is filled: the height fixes the scale and more of the canvas shows at the left and
+// right, up to kMaxCanvasWidth, which the backgrounds are drawn to cover; only past that, or on
+// a window narrower than 16:9, are there bars on the two spare sides. Three spaces meet here:
+// canvas units, window points (what mouse and touch events report) and output pixels (what the
+// renderer draws; more than points on high-density screens).
 
 #include "engine/Math.h"
 
@@ -12,6 +15,8 @@ namespace pw {
 
 inline constexpr float kCanvasWidth = 1920.0f;
 inline constexpr float kCanvasHeight = 1080.0f;
+// The widest view: 2560x1080 is wider than any phone (20:9 is 2400x1080).
+inline constexpr float kMaxCanvasWidth = 2560.0f;
 
 // A canvas rectangle: its lower left corner and its size, y up.
 struct CanvasRect {
@@ -45,6 +50,9 @@ public:
     float scale() const { return scale_; }  // output pixels per canvas unit
     // The canvas's place in the output: the area inside the bars.
     PixelRect view() const { return view_; }
+    // How far the view reaches past the reference canvas on each side, in canvas units: 0 up
+    // to 16:9, 240 at 20:9. Objects anchored to a side move out by it (Visual::anchor).
+    float sideReach() const { return sideReach_; }
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
 
@@ -62,6 +70,7 @@ private:
     float densityX_ = 1.0f;  // output pixels per window point
     float densityY_ = 1.0f;
     float scale_ = 1.0f;
+    float sideReach_ = 0.0f;
     PixelRect view_;
 };
 

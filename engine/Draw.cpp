@@ -93,7 +93,7 @@ std::uint64_t DrawList::Fingerprint() const {
 }
 
 void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const GameObject* pressed,
-                   DrawList& out) {
+                   DrawList& out, float sideReach) {
     out.clear();
     auto& walk = out.walk;
     walk.clear();
@@ -106,7 +106,8 @@ void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const Gam
         const GameObject& o = *at.object;
         if (!o.activeSelf() || o.destroyed()) continue;
 
-        const Vec2 world = at.parentWorld + o.localPosition.xy();
+        Vec2 world = at.parentWorld + o.localPosition.xy();
+        world.x += AnchorShift(o.visual, sideReach);
         float shade = at.shade;
         float alpha = at.alpha;
         const TextLabel* label = nullptr;
@@ -154,7 +155,7 @@ void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const Gam
     }
 }
 
-Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point) {
+Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point, float sideReach) {
     struct Entry {
         const GameObject* object;
         Vec2 parentWorld;
@@ -168,7 +169,8 @@ Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point) 
         walk.pop_back();
         const GameObject& o = *at.object;
         if (!o.activeSelf() || o.destroyed()) continue;
-        const Vec2 world = at.parentWorld + o.localPosition.xy();
+        Vec2 world = at.parentWorld + o.localPosition.xy();
+        world.x += AnchorShift(o.visual, sideReach);
         if ((ShowsPicture(o) || o.GetComponent<Button>()) &&
             VisualRect(o.visual, world).Contains(point))
             top = &o;

@@ -72,16 +72,24 @@ inline constexpr float kDimmedAlpha = 0.85f;
 inline constexpr float kPressedShade = 0.75f;
 
 // Rebuilds `out` (its storage is reused). `pressed`: the object of the button held down, or null.
+// `sideReach`: how far the view reaches past the reference canvas on each side
+// (Letterbox::sideReach), which objects anchored to a side move out by.
 // Items point into the scene: use them before the scene changes.
 void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const GameObject* pressed,
-                   DrawList& out);
+                   DrawList& out, float sideReach = 0.0f);
 
 // The button a tap at `point` (canvas units) goes to, or null. The topmost object under the
 // point that shows a picture (sprite or colour) or carries a button takes the tap, so panels
 // shield what lies below them; the tap then goes to the nearest button on that object or its
 // parents, and to none if that button is not interactable. Text labels and pictureless
-// containers let taps through.
-Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point);
+// containers let taps through. `sideReach` as for BuildDrawList.
+Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point,
+                float sideReach = 0.0f);
+
+// An object's own world offset from its anchor: 0, or the side reach to the left or right.
+inline float AnchorShift(const Visual& visual, float sideReach) {
+    return visual.anchor == Anchor::Left ? -sideReach : visual.anchor == Anchor::Right ? sideReach : 0.0f;
+}
 
 // The canvas rectangle an object covers, placed by its pivot at `world`.
 CanvasRect VisualRect(const Visual& visual, Vec2 world);

@@ -26,6 +26,11 @@ struct Color {
     friend constexpr bool operator==(Color, Color) = default;
 };
 
+// Which edge of the view an object keeps to. The reference canvas is 1920 wide; a wider view
+// (Canvas.h) shows more at both sides, and an object anchored left or right moves out with that
+// edge, its children with it, so the HUD stays at the corners. Centre: it stays put.
+enum class Anchor : std::uint8_t { Center, Left, Right };
+
 // What a back end draws for an object, in canvas units (1920x1080 reference canvas, origin at
 // the centre, y up). The rect is placed so that its pivot sits at the object's world position.
 struct Visual {
@@ -33,6 +38,7 @@ struct Visual {
     Vec2 pivot{0.5f, 0.5f};    // (0,0) bottom left, (1,1) top right
     std::string sprite;        // asset path below the assets folder; empty for none
     std::optional<Color> color;  // solid fill, or tint of the sprite
+    Anchor anchor = Anchor::Center;
 };
 
 // A weak reference: get() is null once the object it names has been destroyed.
@@ -70,6 +76,9 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The back key (Esc, the Android back key, the web's Escape), offered by Engine::PressBack.
+    // Returns whether this component took it; one that does not passes it on.
+    virtual bool OnBackPress() { return false; }
 
     template <class T>
     Weak<T> weakSelf(T* self);

@@ -254,6 +254,12 @@ private:
             } else if (key == "sprite") {
                 if (v.is_string()) out.visual.sprite = v.get<std::string>();
                 else wrong("an asset path");
+            } else if (key == "anchor") {
+                const std::string a = v.is_string() ? v.get<std::string>() : std::string();
+                if (a == "left") out.visual.anchor = Anchor::Left;
+                else if (a == "right") out.visual.anchor = Anchor::Right;
+                else if (a == "center") out.visual.anchor = Anchor::Center;
+                else wrong("\"left\", \"center\" or \"right\"");
             } else if (key == "color") {
                 std::optional<Color> c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
                 if (c) out.visual.color = c;

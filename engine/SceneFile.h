@@ -10,6 +10,7 @@
 //              "position": [x, y] | [x, y, z],   default 0
 //              "size": [w, h],           default [0, 0] (nothing drawn or hit)
 //              "pivot": [px, py],        default [0.5, 0.5]
+//              "anchor": "left" | "right",  default "center": keeps to that side of a wide view
 //              "sprite": "art/bar.svg",  default none
 //              "color": "#RRGGBB" | "#RRGGBBAA",  default none
 //              "components": [ { "type": "Button", FIELD: VALUE, ... }, ... ],

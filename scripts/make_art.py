@@ -467,12 +467,14 @@ ICONS = {
 
 
 def ui_bar():
-    d = Doc(1920, 200)
+    # As wide as the widest view: its rounded ends show only past 2560.
+    d = Doc(WIDE, 200)
     wood = d.lin("wood", [(0, "#d99a5b"), (1, "#a8612c")])
-    body = (rect(0, 14, 1920, 186, fill=SHADOW, opacity=0.25)
-            + path("M0,30 Q0,8 24,8 L1896,8 Q1920,8 1920,30 L1920,200 L0,200 Z", fill=wood, stroke=INK, sw=6)
-            + rect(16, 22, 1888, 14, fill="#ffffff", rx=7, opacity=0.22))
-    for x in range(60, 1920, 120):
+    e = WIDE
+    body = (rect(0, 14, e, 186, fill=SHADOW, opacity=0.25)
+            + path(f"M0,30 Q0,8 24,8 L{e - 24},8 Q{e},8 {e},30 L{e},200 L0,200 Z", fill=wood, stroke=INK, sw=6)
+            + rect(16, 22, e - 32, 14, fill="#ffffff", rx=7, opacity=0.22))
+    for x in range(60, e, 120):
         body += circle(x, 186, 5, fill=INK, opacity=0.25)
     return d.render(body)
 
@@ -553,20 +555,21 @@ def cloud_puff(cx, cy, s, fill, stroke=None, sw=None):
 
 
 def ui_transition():
-    d = Doc(1920, 1080)
-    body = rect(0, 0, 1920, 1080, fill="#fff8ee")
-    for i, (x, y, s) in enumerate(((120, 120, 2.2), (640, 60, 2.6), (1200, 140, 2.4), (1780, 80, 2.3),
+    d = Doc(WIDE, H)
+    body = rect(X0, 0, WIDE, H, fill="#fff8ee")
+    for i, (x, y, s) in enumerate(((-200, 300, 2.6), (-160, 860, 2.5), (2100, 260, 2.5), (2120, 820, 2.7),
+                                   (120, 120, 2.2), (640, 60, 2.6), (1200, 140, 2.4), (1780, 80, 2.3),
                                    (300, 560, 2.8), (980, 520, 3.0), (1640, 600, 2.7),
                                    (100, 980, 2.4), (720, 1020, 2.6), (1360, 990, 2.5), (1900, 1000, 2.2))):
         body += cloud_puff(x, y + 14, s, "#e8d8c4") + cloud_puff(x, y, s, "#ffffff")
-    return d.render(body)
+    return d.render(group(body, tx=PAD))
 
 
 def ui_ad():
-    d = Doc(1920, 1080)
+    d = Doc(WIDE, H)
     bg = d.lin("adbg", [(0, "#2a1f4a"), (1, "#5a2b6e")])
     ray = d.rad("adglow", [(0, "#ffcf6a", 0.55), (1, "#ffcf6a", 0)])
-    body = rect(0, 0, 1920, 1080, fill=bg) + ellipse(960, 500, 760, 420, fill=ray)
+    body = rect(X0, 0, WIDE, H, fill=bg) + ellipse(960, 500, 760, 420, fill=ray)
     for i in range(16):
         a0 = i * math.pi / 8
         a1 = a0 + math.pi / 16
@@ -577,7 +580,7 @@ def ui_ad():
              + rect(400, 226, 1120, 560, fill="#ffe7b0", rx=40))
     for k, x in zip(("swk", "zbj", "xtq"), (520, 840, 1160)):
         body += group(figure(k), tx=x, ty=420, s=1.0)
-    return d.render(body)
+    return d.render(group(body, tx=PAD))
 
 
 TITLE_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
@@ -621,7 +624,7 @@ def ui_title():
 
 
 def ui_menu_bg():
-    d = Doc(W, H)
+    d = Doc(WIDE, H)
     rng = random.Random(7)
     body = day_back(d, rng, [(260, 800, 420, True), (960, 1100, 360, True), (1660, 900, 460, False)],
                     [(120, 1.0), (700, 0.7), (1250, 0.7), (1820, 0.9)], pagoda(1660, 160, 0.5, tiers=3), sun_at=(1760, 130))
@@ -629,7 +632,7 @@ def ui_menu_bg():
     # the party on the road, leaving the middle to the title and the buttons
     for key, x in (("ts", 130), ("swk", 330), ("zbj", 540), ("ce", 1380), ("yj", 1600), ("xtq", 1800)):
         body += group(figure(key), tx=x - 120 * 0.9, ty=WALK_Y + 40 - 160 * 0.9, s=0.9)
-    return d.render(body)
+    return d.render(group(body, tx=PAD))
 
 
 def write_ui(root):
@@ -650,6 +653,12 @@ def write_ui(root):
 # band holds only plain ground and the walk line only the path.
 
 W, H = 1920, 1080
+# Backgrounds reach PAD past both sides of the canvas, so a screen wider than 16:9 (the game
+# fills it up to 2560 wide) shows more scenery instead of bars. Their pictures are WIDE x H and
+# the 1920-wide composition sits in their middle; X0..X1 spans them in composition units.
+PAD = 320
+WIDE = W + 2 * PAD
+X0, X1 = -PAD, W + PAD
 WALK_Y = 710
 BAR_TOP = 880
 
@@ -662,7 +671,7 @@ def sky(doc, theme):
     stops = {"day": [(0, "#6ec3f0"), (1, "#d8f1ff")],
              "dusk": [(0, "#5a4a8e"), (0.55, "#f08a6a"), (1, "#ffd49a")],
              "night": [(0, "#0f1a3e"), (1, "#33407a")]}[theme]
-    return rect(0, 0, W, 720, fill=doc.lin("sky_" + theme, stops))
+    return rect(X0, 0, WIDE, 720, fill=doc.lin("sky_" + theme, stops))
 
 
 def sun(x, y, r):
@@ -680,7 +689,7 @@ def moon(x, y, r):
 def stars(rng, n, y_max=520):
     out = ""
     for _ in range(n):
-        x, y, r = rng.uniform(0, W), rng.uniform(10, y_max), rng.uniform(1.5, 4)
+        x, y, r = rng.uniform(X0, X1), rng.uniform(10, y_max), rng.uniform(1.5, 4)
         out += circle(x, y, r, fill="#fff8d8", opacity=round(rng.uniform(0.5, 1), 2))
     return out
 
@@ -790,10 +799,10 @@ def willow(x, base, s, leaf="#7fb85a", dark="#5a9444"):
 
 def river(doc, top, bottom, theme):
     stops = {"dusk": [(0, "#e89a7a"), (1, "#7a6aa8")], "night": [(0, "#2a3a6a"), (1, "#1a2448")]}[theme]
-    out = rect(0, top, W, bottom - top, fill=doc.lin("river_" + theme, stops))
-    for i in range(14):
+    out = rect(X0, top, WIDE, bottom - top, fill=doc.lin("river_" + theme, stops))
+    for i in range(18):
         y = top + 14 + (i % 3) * (bottom - top - 28) / 2
-        x = (i * 157) % W
+        x = (i * 157) % WIDE - PAD
         out += path(f"M{x},{y:.0f} q20,-8 40,0 q20,8 40,0", stroke="#ffffff", sw=3, opacity=0.4)
     return out
 
@@ -880,9 +889,9 @@ def lantern(x, y, s, lit=True):
 
 
 def palace_wall(top, base, fill="#b8423a", tile="#3a3f5a"):
-    out = rect(0, top, W, base - top, fill=fill, stroke=INK, sw=3)
-    out += rect(-10, top - 26, W + 20, 30, fill=tile, stroke=INK, sw=3)
-    for x in range(0, W, 48):
+    out = rect(X0, top, WIDE, base - top, fill=fill, stroke=INK, sw=3)
+    out += rect(X0 - 10, top - 26, WIDE + 20, 30, fill=tile, stroke=INK, sw=3)
+    for x in range(-336, X1, 48):
         out += path(f"M{x},{top - 26} q24,-14 48,0", fill=tile, stroke=INK, sw=2)
     return out
 
@@ -926,15 +935,15 @@ def ground(doc, theme, horizon):
          "dusk": ("#b7b86a", "#8e9a52", "#e0b98a", "#c09468"),
          "night": ("#3e5e4e", "#2e4a3e", "#8a8aa0", "#6e6e88")}[theme]
     fill = doc.lin("ground_" + theme, [(0, g[0]), (1, g[1])])
-    out = rect(0, horizon, W, H - horizon, fill=fill)
+    out = rect(X0, horizon, WIDE, H - horizon, fill=fill)
     road = doc.lin("road_" + theme, [(0, g[2]), (1, g[3])])
     top, bottom = WALK_Y - 80, WALK_Y + 150
-    out += path(f"M0,{top} Q960,{top - 24} {W},{top} L{W},{bottom} Q960,{bottom + 14} 0,{bottom} Z", fill=road, stroke=INK, sw=3)
+    out += path(f"M{X0},{top} Q960,{top - 24} {X1},{top} L{X1},{bottom} Q960,{bottom + 14} {X0},{bottom} Z", fill=road, stroke=INK, sw=3)
     if theme == "night":
-        for x in range(0, W, 120):  # garden paving
+        for x in range(-360, X1, 120):  # garden paving
             out += line(x + 40, top + 6, x + 20, bottom - 4, "#5e5e78", 3, opacity=0.6)
     else:
-        for x in range(60, W, 220):
+        for x in range(-380, X1, 220):
             out += ellipse(x, top + 40 + (x % 3) * 30, 16, 7, fill=g[3], opacity=0.8)
     return out
 
@@ -942,7 +951,7 @@ def ground(doc, theme, horizon):
 def grass(rng, n, y0, y1, fill):
     out = ""
     for _ in range(n):
-        x, y = rng.uniform(20, W - 20), rng.uniform(y0, y1)
+        x, y = rng.uniform(X0 + 20, X1 - 20), rng.uniform(y0, y1)
         out += path(f"M{x - 10:.0f},{y:.0f} l4,-16 l6,12 l6,-18 l4,22 Z", fill=fill)
     return out
 
@@ -950,7 +959,7 @@ def grass(rng, n, y0, y1, fill):
 def flowers(rng, n, y0, y1, colours=("#ff8aa8", "#fff2a0", "#ffffff", "#c8a0ff")):
     out = ""
     for _ in range(n):
-        x, y, c = rng.uniform(20, W - 20), rng.uniform(y0, y1), rng.choice(colours)
+        x, y, c = rng.uniform(X0 + 20, X1 - 20), rng.uniform(y0, y1), rng.choice(colours)
         out += "".join(circle(x + 5 * math.cos(a), y + 5 * math.sin(a), 4, fill=c) for a in [k * math.pi * 0.4 for k in range(5)])
         out += circle(x, y, 2.5, fill="#f2a92a")
     return out
@@ -999,7 +1008,7 @@ def lantern_string(x0, x1, y, sag, n):
 def fireflies(rng, n, y0, y1):
     out = ""
     for _ in range(n):
-        x, y = rng.uniform(40, W - 40), rng.uniform(y0, y1)
+        x, y = rng.uniform(X0 + 40, X1 - 40), rng.uniform(y0, y1)
         out += circle(x, y, 9, fill="#fff27a", opacity=0.25) + circle(x, y, 3.5, fill="#fff9c0")
     return out
 
@@ -1040,11 +1049,11 @@ def day_back(doc, rng, peaks, trees, extra="", sx=None, sun_at=None):
     for x, y, sc_ in ((rng.uniform(100, 500), 160, 1.0), (rng.uniform(800, 1200), 110, 0.8), (rng.uniform(1300, 1800), 200, 0.9)):
         out += cloud(x, y, sc_)
     out += birds(rng, 3, (sx or 0, 300))
-    for x, w, h, far in peaks:
+    for x, w, h, far in peaks + [(-160, 620, 320, False), (2080, 640, 360, False)]:
         out += mountain(x, 610, w, h, "#a8c8e8" if far else "#7fb07a", snow="#ffffff" if far else None)
     out += extra
     out += ground(doc, "day", 600)
-    for x, sc_ in trees:
+    for x, sc_ in trees + [(-200, 0.9), (-70, 0.7), (2000, 0.8), (2150, 1.0)]:
         out += pine(x, 626, sc_)
     out += stone_lantern(rng.choice((110, 1820)), 632, 0.9)
     return (out + grass(rng, 26, 612, 628, "#6aa84a") + flowers(rng, 16, 606, 626)
@@ -1083,8 +1092,9 @@ def dusk_back(doc, rng, houses, willows, extra="", river_top=560, bridge_x=None)
     out = sky(doc, "dusk") + circle(sun_x, 470, 130, fill="#ffcf7a", opacity=0.25) + circle(sun_x, 470, 80, fill="#ffcf7a")
     for x, y, sc_ in ((rng.uniform(100, 600), 150, 0.9), (rng.uniform(1200, 1800), 120, 0.8)):
         out += cloud(x, y, sc_, fill="#ffc8b8", shade="#d89aa8")
-    out += mountain(400, 540, 1000, 200, "#8a6a9a") + mountain(1500, 540, 1100, 240, "#7a5a8e")
-    out += rect(0, 520, W, 60, fill="#8e9a52")
+    out += (mountain(-250, 540, 800, 180, "#7a5a8e") + mountain(2180, 540, 800, 200, "#8a6a9a")
+            + mountain(400, 540, 1000, 200, "#8a6a9a") + mountain(1500, 540, 1100, 240, "#7a5a8e"))
+    out += rect(X0, 520, WIDE, 60, fill="#8e9a52")
     for x, sc_ in houses:
         out += house(x, 540, sc_, door_h=130)
     for (a, sa), (b, sb) in zip(houses, houses[1:]):
@@ -1096,7 +1106,7 @@ def dusk_back(doc, rng, houses, willows, extra="", river_top=560, bridge_x=None)
         out += rect(sun_x - 60 + k * 18, river_top + 10 + k * 16, 120 - k * 36, 6, fill="#ffcf7a", rx=3, opacity=0.6)
     if bridge_x is not None:
         out += bridge(bridge_x, river_top, 640)
-    for x, sc_ in willows:
+    for x, sc_ in willows + [(-170, 0.7), (2090, 0.75)]:
         out += willow(x, 660, sc_)
     out += birds(rng, 2, (0, 0), colour="#5a3a4a")
     return out + grass(rng, 20, 866, 878, "#7a8a44")
@@ -1133,10 +1143,10 @@ def level2(doc, n, rng, sx, sy):
 
 def night_back(doc, rng, wall_top, extra="", moon_at=(1380, 190), moon_r=70, behind=()):
     out = sky(doc, "night") + stars(rng, 70) + moon(moon_at[0], moon_at[1], moon_r)
-    for x, sc_ in behind:  # tree crowns over the wall
+    for x, sc_ in tuple(behind) + ((-160, 1.1), (2080, 1.2)):  # tree crowns over the wall
         out += round_tree(x, wall_top + 120, sc_, leaf="#2e6a4a")
     out += palace_wall(wall_top, 600)
-    for x in range(240, W, 480):
+    for x in range(-240, X1, 480):
         out += rect(x - 60, wall_top + 50, 120, 90, fill="#8a2e28", stroke=INK, sw=3, rx=8) + \
             "".join(line(x - 60 + k * 30, wall_top + 50, x - 60 + k * 30, wall_top + 140, INK, 2) for k in range(1, 4))
     out += extra
@@ -1171,7 +1181,7 @@ LEVELS = {1: level1, 2: level2, 3: level3}
 
 
 def scene(level, n, revealed):
-    doc = Doc(W, H)
+    doc = Doc(WIDE, H)
     sx, sy = to_picture(*SPOTS[level][n - 1])
     layers = LEVELS[level](doc, n, random.Random(level * 10 + n), sx, sy)
     body = layers["back"]
@@ -1181,7 +1191,7 @@ def scene(level, n, revealed):
     else:
         body += layers["hide"]
     body += layers.get("fore", "")
-    return doc.render(body)
+    return doc.render(group(body, tx=PAD))
 
 
 def write_scenes(root):

@@ -17,7 +17,8 @@ constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the panel paper
 constexpr Color kPill{0, 0, 0, 140};
 constexpr Color kShade{0, 0, 0, 150};
-constexpr CanvasRect kWholeCanvas{-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth,
+// As wide as any view gets, so a phone-shaped window shows no scene beside the backdrop.
+constexpr CanvasRect kWholeCanvas{-kMaxCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kMaxCanvasWidth,
                                   kCanvasHeight};
 
 DrawItem Picture(CanvasRect rect, std::string_view sprite, Color color = kWhite) {

@@ -51,7 +51,7 @@ public:
     // Before each frame, with its measured time; returns the time to run the frame with.
     virtual float FrameStarting(float dt) = 0;
     virtual void Tapping(const GameObject& button) = 0;  // before the button's click runs
-    virtual void Operated(std::string_view op) = 0;      // the pause key ran this operation
+    virtual void BackPressing() = 0;                     // before the scene is offered the back key
 };
 
 class SdlGame {

@@ -168,9 +168,9 @@ TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
     // Every input reached the game and the recording.
     EXPECT_NE(script.find("tap /Canvas/Level1\n"), std::string::npos) << script;
     EXPECT_NE(script.find("tap /Canvas/Bar/Swk\n"), std::string::npos) << script;
-    const auto resumed = script.find("call ButtonGoon\n");
-    EXPECT_NE(resumed, std::string::npos) << script;
-    EXPECT_NE(script.find("call ButtonPaused\n", resumed), std::string::npos) << script;
+    const auto firstBack = script.find("back\n");
+    EXPECT_NE(firstBack, std::string::npos) << script;
+    EXPECT_NE(script.find("back\n", firstBack + 1), std::string::npos) << script;
     EXPECT_NE(script.find("tap /Canvas/Paused/Resume\n"), std::string::npos) << script;
     EXPECT_NE(script.find("expect Timer "), std::string::npos) << script;
     EXPECT_EQ(recorded.at("field playSwkMove"), "true");

@@ -344,6 +344,7 @@ TEST_F(SimTest, BadLinesStopTheScriptWithTheirLineNumber) {
         {"expect note hé", "\"hé\" was expected, \"hé 你好\""},
         {"expect nosuch 1", "no field \"nosuch\""},
         {"expect", "expect takes an item and the value"},
+        {"back now", "back takes no words, not 1 word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -53,12 +53,13 @@ std::string readAll(const fs::path& p) {
 // Documented sizes (width x height, also the viewBox) by file name pattern.
 std::pair<int, int> documentedSize(const std::string& rel) {
     const std::string name = fs::path(rel).filename().string();
+    // Backgrounds are as wide as the widest view, so no screen shape shows past them.
     if (rel.starts_with("art/level") || name == "menu_bg.svg" || name == "transition.svg" || name == "ad.svg")
-        return {1920, 1080};
+        return {2560, 1080};
     if (rel.starts_with("art/characters/")) return name.ends_with("_icon.svg") ? std::pair{150, 150} : std::pair{240, 320};
     static const std::pair<const char*, std::pair<int, int>> kUi[] = {
         {"title.svg", {1100, 300}}, {"button.svg", {420, 120}}, {"round.svg", {110, 110}},
-        {"bar.svg", {1920, 200}},   {"slot.svg", {170, 170}},   {"stage.svg", {56, 56}},
+        {"bar.svg", {2560, 200}},   {"slot.svg", {170, 170}},   {"stage.svg", {56, 56}},
         {"panel.svg", {960, 640}},  {"dialog.svg", {1000, 560}}, {"timer.svg", {420, 90}},
         {"find_ring.svg", {260, 320}}};
     for (const auto& [n, size] : kUi)

@@ -216,5 +216,33 @@ TEST(HitTesting, FollowsShowingAndLocking) {
     EXPECT_EQ(HitTest(w.engine.roots(), {50.0f, 0.0f}), nullptr);
 }
 
+// A corner HUD on a wide view: anchored objects move out by the side reach, their children
+// with them, and taps find them where they are drawn; the rest stays where it was.
+TEST(Anchors, MoveSideObjectsOutOnAWideViewForDrawingAndTaps) {
+    World w{{"s", R"({"objects": [
+      {"name": "Back", "size": [2560, 1080], "sprite": "back.svg"},
+      {"name": "Hud", "anchor": "left", "position": [-860, 480], "children": [
+        {"name": "Badge", "size": [80, 80], "sprite": "badge.svg"}]},
+      {"name": "Pause", "anchor": "right", "position": [880, 470], "size": [110, 110],
+       "sprite": "round.svg", "components": [{"type": "Button"}]},
+      {"name": "Mid", "position": [0, 0], "size": [100, 100], "sprite": "mid.svg"}
+    ]})"}};
+    w.Load("s");
+    for (float reach : {0.0f, 240.0f}) {
+        DrawList list;
+        BuildDrawList(w.engine.roots(), nullptr, list, reach);
+        ASSERT_EQ(list.items.size(), 4u);
+        EXPECT_FLOAT_EQ(list.items[0].rect.left, -1280.0f) << "the backdrop is centred";
+        EXPECT_FLOAT_EQ(list.items[1].rect.left, -860.0f - reach - 40.0f) << "a child of the left HUD";
+        EXPECT_FLOAT_EQ(list.items[2].rect.left, 880.0f + reach - 55.0f);
+        EXPECT_FLOAT_EQ(list.items[3].rect.left, -50.0f);
+        Button* hit = HitTest(w.engine.roots(), {880.0f + reach, 470.0f}, reach);
+        ASSERT_NE(hit, nullptr) << reach;
+        EXPECT_EQ(hit->gameObject().name(), "Pause");
+    }
+    // Where the pause button was drawn before the view widened, a tap finds nothing.
+    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f - 50.0f, 470.0f}, 240.0f), nullptr);
+}
+
 }  // namespace
 }  // namespace pw

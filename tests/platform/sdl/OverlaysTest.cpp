@@ -83,7 +83,8 @@ TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
     run.ad.AppendItems(items);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.front().sprite, "art/ui/ad.svg");
-    EXPECT_EQ(items.front().rect, (CanvasRect{-960.0f, -540.0f, 1920.0f, 1080.0f}));
+    // As wide as the widest view: no screen shape shows the scene beside it.
+    EXPECT_EQ(items.front().rect, (CanvasRect{-1280.0f, -540.0f, 2560.0f, 1080.0f}));
     std::vector<std::string_view> texts;
     for (const DrawItem& i : items)
         if (i.kind == DrawKind::Text) texts.push_back(i.text);

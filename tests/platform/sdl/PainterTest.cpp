@@ -51,7 +51,7 @@ protected:
             i.color = color;
             return i;
         };
-        DrawItem scene = item(DrawKind::Sprite, {-960.0f, -540.0f, 1920.0f, 1080.0f});
+        DrawItem scene = item(DrawKind::Sprite, {-1280.0f, -540.0f, 2560.0f, 1080.0f});
         scene.sprite = "art/level1/scene2.svg";
         DrawItem walker = item(DrawKind::Sprite, {walkerX - 120.0f, -330.0f, 240.0f, 320.0f});
         walker.sprite = "art/characters/swk.svg";
