@@ -297,7 +297,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     pressed_ = {};
     if (portrait()) return;
     if (ad_.shown()) {
-        ad_.Tap(p);
+        ad_.Tap(p, now());
         return;
     }
     if (confirm_.shown()) {
@@ -307,20 +307,24 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p, box_.sideReach());
-    if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
+    if (b && &b->gameObject() == held) {
+        if (observer_) observer_->Tapping(*held);
+        engine_->RunBetweenFrames([b] { b->Click(); });
+    }
 }
 
 void SdlGame::escape() {
     pressed_ = {};
     if (ad_.shown()) {
-        ad_.Close();
+        ad_.Close(now());
         return;
     }
-    if (confirm_.shown()) {
-        quit_ = true;
+    if (confirm_.shown()) {  // back out of the question, as from any dialog
+        confirm_.Hide();
         return;
     }
     if (!engine_) return;
+    if (observer_) observer_->BackPressing();
     if (!engine_->PressBack()) confirm_.Show();  // nothing in the scene took it: ask to quit
 }
 
@@ -368,18 +372,23 @@ bool SdlGame::finished() const {
 
 bool SdlGame::Step() {
     if (finished()) return false;
+    if (options_.beforeEvents && !options_.beforeEvents()) {
+        quit_ = true;
+        return false;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (finished()) return false;
     if (suspended_) return true;
 
     const double frameStart = now();
-    const float dt = std::min(float(frameStart - last_), kMaxFrameTime);
+    float dt = std::min(float(frameStart - last_), kMaxFrameTime);
     last_ = frameStart;
     updateLetterbox();
     // A portrait screen shows only the request to turn it; the level waits meanwhile.
     const bool turned = portrait();
     if (!turned) {
+        if (observer_) dt = observer_->FrameStarting(dt);
         engine_->Frame(dt);
         if (finished()) return false;
         ad_.Update(now());
@@ -409,6 +418,7 @@ int SdlGame::Run() {
     for (;;) {
         if (suspended_) {
             // Minimised: nothing to draw until an event wakes the window.
+            if (options_.beforeEvents && !options_.beforeEvents()) break;
             SDL_Event e;
             if (SDL_WaitEvent(&e)) handle(e);
             if (finished()) break;
