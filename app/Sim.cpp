@@ -4,6 +4,7 @@
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // close
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -19,6 +20,7 @@
 #endif
 
 #include "ads/AdEmpty.h"
+#include "level/Buttonevents.h"  // kLevelControllerNames
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Output.h"
@@ -32,8 +34,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
-                                                                "Buttonevents2"};
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
 constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
@@ -57,15 +57,18 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
     return false;
 }
 
+// The first component whose type the registry holds under one of the level controller's names.
 Component* findLevelController(const Engine& engine) {
+    std::vector<const TypeInfo*> types;
+    for (auto name : kLevelControllerNames)
+        if (const TypeInfo* t = engine.registry().Find(name)) types.push_back(t);
     Component* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         for (const auto& c : o.components())
-            for (auto name : kLevelControllerNames)
-                if (c->type().hasName(name)) {
-                    found = c.get();
-                    return true;
-                }
+            if (std::find(types.begin(), types.end(), &c->type()) != types.end()) {
+                found = c.get();
+                return true;
+            }
         return false;
     });
     return found;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/Widgets.h"
-#include "platform/sdl/PauseKey.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/X11Window.h"
 
@@ -318,10 +317,7 @@ void SdlGame::escape() {
         return;
     }
     if (!engine_) return;
-    bool noLevel = false;
-    engine_->RunBetweenFrames(
-        [&] { noLevel = PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel; });
-    if (noLevel) confirm_.Show();
+    if (!engine_->PressBack()) confirm_.Show();  // nothing in the scene took it: ask to quit
 }
 
 // [SECTION] Frames
