@@ -6,10 +6,11 @@
 #include <string>
 
 #include "ads/AdEmpty.h"
-#include "ads/AdRequests.h"  // kRewardMethod
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/DesktopHost.h"
 #include "platform/sdl/SdlGame.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 
@@ -29,9 +30,10 @@ FakeAd::Outcome ToOutcome(AdResult result) {
 int RunPlay(const PlayOptions& options) {
     BootOptions bootOptions;
     bootOptions.assets = options.common.assets;
-    bootOptions.isTestAd = options.common.isTestAd;
+    // Declared before the boot: the engine calls the host until it is gone.
+    DesktopHost host(options.common.isTestAd);
     std::string error;
-    std::unique_ptr<Boot> boot = Boot::Create(bootOptions, &error);
+    std::unique_ptr<Boot> boot = Boot::Create(bootOptions, &error, &host);
     if (!boot) {
         std::cerr << "partywalk: " << error << '\n';
         return 1;
@@ -56,9 +58,12 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
     game->Attach(engine);
-    boot->recordingHost.onCall = [&game](const RecordingHost::CallRecord& call) {
-        if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
-    };
+    host.SetAdOpener([&game](const std::string& award) { game->ShowRewardAd(award); });
+    // The window goes before the engine and the host: no ad may open into it after that.
+    struct ForgetWindow {
+        DesktopHost& host;
+        ~ForgetWindow() { host.SetAdOpener(nullptr); }
+    } forget{host};
 
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
@@ -73,9 +78,7 @@ int RunPlay(const PlayOptions& options) {
         PrintLoadErrors(std::cerr, errors, "partywalk: ");
         return 1;
     }
-    const int status = game->Run();
-    boot->recordingHost.onCall = nullptr;
-    return status;
+    return game->Run();
 }
 
 }  // namespace pw

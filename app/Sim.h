@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 
