@@ -293,7 +293,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     GameObject* held = pressed_.get();
     pressed_ = {};
     if (ad_.shown()) {
-        ad_.Tap(p);
+        ad_.Tap(p, now());
         return;
     }
     if (confirm_.shown()) {
@@ -309,11 +309,11 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
 void SdlGame::escape() {
     pressed_ = {};
     if (ad_.shown()) {
-        ad_.Close();
+        ad_.Close(now());
         return;
     }
-    if (confirm_.shown()) {
-        quit_ = true;
+    if (confirm_.shown()) {  // back out of the question, as from any dialog
+        confirm_.Hide();
         return;
     }
     if (!engine_) return;
