@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ads/AdEmpty.h"
-#include "ads/AdRequests.h"  // kRewardMethod
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Play.h"
@@ -27,17 +26,17 @@ FakeAd::Outcome ToOutcome(AdResult result) {
     return FakeAd::Outcome::Reward;
 }
 
+
 }  // namespace
 
 std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const PlayProbe* probe) {
-    std::unique_ptr<PlaySession> session(new PlaySession);
+    std::unique_ptr<PlaySession> session(new PlaySession(options.common.isTestAd));
     PlaySession& s = *session;
     s.probe_ = probe;
     BootOptions bootOptions;
     bootOptions.assets = options.common.assets;
-    bootOptions.isTestAd = options.common.isTestAd;
     std::string error;
-    s.boot_ = Boot::Create(bootOptions, &error);
+    s.boot_ = Boot::Create(bootOptions, &error, &s.host_);
     if (!s.boot_) {
         std::cerr << "partywalk: " << error << '\n';
         return nullptr;
@@ -81,9 +80,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     SdlGame* game = s.game_.get();
     game->Attach(engine);
     if (recorder) game->Observe(&s.recordInput_.emplace(*recorder));
-    s.boot_->recordingHost.onCall = [game](const RecordingHost::CallRecord& call) {
-        if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
-    };
+    s.host_.SetAdOpener([game](const std::string& award) { game->ShowRewardAd(award); });
 
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
@@ -102,7 +99,8 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
 }
 
 PlaySession::~PlaySession() {
-    if (boot_) boot_->recordingHost.onCall = nullptr;
+    // The window goes before the engine and the host: no ad may open into it after that.
+    host_.SetAdOpener(nullptr);
 }
 
 int PlaySession::Finish() {
