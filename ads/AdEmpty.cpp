@@ -87,6 +87,8 @@ void AdEmpty::Start() {
 }
 
 void AdEmpty::OnDestroy() {
+    if (sceneLoadedHandler_ != 0) engine().RemoveSceneLoadedHandler(sceneLoadedHandler_);
+    sceneLoadedHandler_ = 0;
     if (Instance != this) return;
     if (registeredReceiver_) engine().inbox().Unregister(gameObject().name(), kRewardOperation);
     registeredReceiver_ = false;
@@ -109,7 +111,8 @@ void AdEmpty::InitTestAD() {
 }
 
 void AdEmpty::Init() {
-    engine().AddSceneLoadedHandler([](const std::string&) {});
+    if (sceneLoadedHandler_ != 0) engine().RemoveSceneLoadedHandler(sceneLoadedHandler_);
+    sceneLoadedHandler_ = engine().AddSceneLoadedHandler([](const std::string&) {});
     AdTag = true;
 }
 

@@ -9,6 +9,7 @@
 //   Dialogs:   lookups with caches, ShowRewardPanel, Btn_*, ShowLoopDialog, Input
 //   Reward:    ReceiveRewardFromAndroid, reached by the host through the engine's inbox
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,7 +68,8 @@ public:
     void SetAdTagToTrue();
     // Sets the flavour to VIVO and reads "isTestAd" from the host; only "true" turns it on.
     void InitTestAD();
-    // Adds one (idle) scene-loaded handler and sets AdTag.
+    // Registers an (idle) scene-loaded handler and sets AdTag. A later call renews this ad
+    // manager's registration rather than adding one for good; it goes with the ad manager.
     void Init();
 
     // [SECTION] Requests (gates, log lines and host methods in AdRequests.h)
@@ -127,6 +129,7 @@ private:
     GameObject* lookUpDialog(Weak<GameObject>& cache, std::string_view path, void (AdEmpty::*no)(),
                              void (AdEmpty::*yes)());
     bool registeredReceiver_ = false;
+    std::uint64_t sceneLoadedHandler_ = 0;  // 0: none registered
 };
 
 }  // namespace pw

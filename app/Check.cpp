@@ -2,6 +2,7 @@
 
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/Output.h"
 
 namespace pw {
 
@@ -15,10 +16,11 @@ int RunCheck(const CheckOptions& options) {
     std::vector<LoadError> problems = boot->scenes->CheckAll();
     std::size_t scenes = boot->scenes->buildList().size();
     if (scenes == 0) problems.push_back({"scenes/build.json", "", "", "the build list is empty"});
-    for (const auto& p : problems) std::cout << p.str() << '\n';
-    if (!problems.empty()) return 1;
-    std::cout << scenes << (scenes == 1 ? " scene ok\n" : " scenes ok\n");
-    return 0;
+    StandardOutput out;
+    for (const auto& p : problems) out.stream() << p.str() << '\n';
+    if (problems.empty()) out.stream() << scenes << (scenes == 1 ? " scene ok\n" : " scenes ok\n");
+    if (!out.Finish("partywalk check")) return 1;
+    return problems.empty() ? 0 : 1;
 }
 
 }  // namespace pw

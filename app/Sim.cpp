@@ -1,9 +1,16 @@
 #include "app/Sim.h"
 
+#include <fcntl.h>     // open: a script is checked before it is read
+#include <sys/stat.h>  // fstat
+#include <unistd.h>    // close
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>  // std::isfinite
 #include <cstdio>
+#include <cstring>  // strerror
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -13,8 +20,10 @@
 #endif
 
 #include "ads/AdEmpty.h"
+#include "level/Buttonevents.h"  // kLevelControllerNames
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/Output.h"
 #include "engine/Widgets.h"
 
 namespace pw {
@@ -25,8 +34,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
-                                                                "Buttonevents2"};
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
 constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
@@ -50,15 +57,18 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
     return false;
 }
 
+// The first component whose type the registry holds under one of the level controller's names.
 Component* findLevelController(const Engine& engine) {
+    std::vector<const TypeInfo*> types;
+    for (auto name : kLevelControllerNames)
+        if (const TypeInfo* t = engine.registry().Find(name)) types.push_back(t);
     Component* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         for (const auto& c : o.components())
-            for (auto name : kLevelControllerNames)
-                if (c->type().hasName(name)) {
-                    found = c.get();
-                    return true;
-                }
+            if (std::find(types.begin(), types.end(), &c->type()) != types.end()) {
+                found = c.get();
+                return true;
+            }
         return false;
     });
     return found;
@@ -124,6 +134,25 @@ std::optional<N> parseNumber(std::string_view text) {
 // std::quoted by argument-dependent lookup.
 constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
 
+// Messages echo script words: control bytes (a NUL, an escape sequence) are shown as \xNN,
+// never written raw to the terminal or a log.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -176,6 +205,7 @@ int ExitStatus(SimStatus status) {
         case SimStatus::Ok: return 0;
         case SimStatus::ScriptError: return 2;
         case SimStatus::LoadFailed: return 1;
+        case SimStatus::OutputLost: return 1;
     }
     return 2;
 }
@@ -259,6 +289,8 @@ SimStatus Sim::Feed(std::string_view line) {
     std::size_t first = line.find_first_not_of(kBlanks);
     if (first == std::string_view::npos || line[first] == '#') return SimStatus::Ok;
     SimStatus status = run(line.substr(first));
+    // Output nobody can read makes the rest of the script pointless.
+    if (status == SimStatus::Ok && !*tracer_->out) status = SimStatus::OutputLost;
     if (status != SimStatus::Ok) failed_ = status;
     return status;
 }
@@ -274,14 +306,14 @@ SimStatus Sim::Run(std::istream& in) {
 }
 
 SimStatus Sim::fail(const std::string& message) {
-    *err_ << "partywalk sim: line " << line_ << ": " << message << '\n';
+    *err_ << "partywalk sim: line " << line_ << ": " << printable(message) << '\n';
     return SimStatus::ScriptError;
 }
 
 SimStatus Sim::loadFailed(const std::string& what, const std::vector<LoadError>& errors) {
     std::string where = line_ > 0 ? "line " + std::to_string(line_) + ": " : "";
-    *err_ << "partywalk sim: " << where << what << '\n';
-    for (const auto& e : errors) *err_ << "partywalk sim: " << e.str() << '\n';
+    *err_ << "partywalk sim: " << where << printable(what) << '\n';
+    for (const auto& e : errors) *err_ << "partywalk sim: " << printable(e.str()) << '\n';
     return SimStatus::LoadFailed;
 }
 
@@ -683,6 +715,18 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
 
 // [SECTION] The subcommand
 
+namespace {
+// Empty when `path` can be read as a script, else why not ("No such file or directory").
+std::string whyUnreadable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat info {};
+    const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    return directory ? "it is a directory" : "";
+}
+}  // namespace
+
 int RunSim(const SimOptions& options) {
     std::string error;
     auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
@@ -692,16 +736,26 @@ int RunSim(const SimOptions& options) {
     }
     std::ifstream file;
     if (!options.script.empty()) {
-        file.open(options.script, std::ios::binary);
-        if (!file) {
-            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script) << '\n';
-            return 1;
+        std::string why = whyUnreadable(options.script);
+        if (why.empty()) {
+            file.open(options.script, std::ios::binary);
+            if (!file) why = std::strerror(errno);
+        }
+        if (!why.empty()) {
+            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script)
+                      << ": " << why << '\n';
+            return ExitStatus(SimStatus::ScriptError);
         }
     }
-    Sim sim(*boot->engine, std::cout, std::cerr, {options.trace, 0, 0.0f});
-    SimStatus status = sim.Launch();
-    if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
-    std::cout.flush();
+    StandardOutput out;
+    if (!out.Finish("partywalk sim")) return 1;  // a closed descriptor: say so before running
+    SimStatus status;
+    {
+        Sim sim(*boot->engine, out.stream(), std::cerr, {options.trace, 0, 0.0f});
+        status = sim.Launch();
+        if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
+    }
+    if (!out.Finish("partywalk sim")) return 1;
     return ExitStatus(status);
 }
 

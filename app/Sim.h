@@ -32,6 +32,7 @@ enum class SimStatus {
     Ok,
     ScriptError,  // a line that cannot run (exit status 2)
     LoadFailed,   // a scene that failed to load (exit status 1)
+    OutputLost,   // what the script printed could not be written (exit status 1)
 };
 
 int ExitStatus(SimStatus status);
@@ -48,7 +49,8 @@ public:
     // Loads the build's first scene, as the app does at launch; no frame runs.
     SimStatus Launch();
     // Runs one script line. Line numbers count every line fed, skipped ones too. Once a line
-    // has failed, nothing more runs and the failure is returned again.
+    // has failed, or the output stream has gone bad, nothing more runs and the failure is
+    // returned again.
     SimStatus Feed(std::string_view line);
     // Feeds every line of `in` until its end or the first failure.
     SimStatus Run(std::istream& in);

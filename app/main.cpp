@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kUsageError = 2;
+// Far beyond any run (four months at 90 frames a second), and plainly said.
+constexpr long kMaxExitFrames = 1'000'000'000;
 
 // "1280x720" -> {1280, 720}; nothing for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -65,7 +67,18 @@ int main(int argc, char** argv) {
         app.add_option("--exit-after-frames", play.exitAfterFrames,
                        "quit after N presented frames")
             ->type_name("N")
-            ->check(CLI::NonNegativeNumber),
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    long n = -1;
+                    const char* end = text.data() + text.size();
+                    auto r = std::from_chars(text.data(), end, n);
+                    const bool whole = r.ec == std::errc() && r.ptr == end;
+                    return whole && n >= 0 && n <= kMaxExitFrames
+                               ? std::string()
+                               : "expected a whole number of frames from 0 to " +
+                                     std::to_string(kMaxExitFrames);
+                },
+                "")),
         app.add_option("--screenshot", play.screenshot,
                        "write the last presented frame to FILE (PNG) before quitting")
             ->type_name("FILE"),
@@ -83,13 +96,18 @@ int main(int argc, char** argv) {
     addAssetsOption(*simCommand, sim.common);
     CLI::Option* simTestAdOption = addTestAdOption(*simCommand, simTestAd);
     simCommand->add_flag("--trace", sim.trace, "print each event from launch");
-    simCommand->add_option("SCRIPT", sim.script, "script file")->check(CLI::ExistingFile);
+    // Checked by the subcommand, which says why a script cannot be read.
+    simCommand->add_option("SCRIPT", sim.script, "script file");
 
     pw::CheckOptions check;
     check.common.assets = PW_ASSETS_DIR;
     CLI::App* checkCommand = app.add_subcommand("check", "validate every scene of the build");
     addAssetsOption(*checkCommand, check.common);
 
+    // A game option after a subcommand reaches the game's own parser, so that the check below
+    // can name it instead of CLI11 taking its value for a script.
+    simCommand->fallthrough();
+    checkCommand->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

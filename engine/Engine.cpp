@@ -96,6 +96,31 @@ bool Engine::RunBetweenFrames(const std::function<void()>& work, std::vector<Loa
     return applyPendingLoad(errors);
 }
 
+bool Engine::PressBack() {
+    bool taken = false;
+    RunBetweenFrames([&] {
+        std::vector<Component*> offered;
+        std::vector<GameObject*> stack;
+        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->destroyed_ || !o->activeSelf_) continue;
+            for (auto& c : o->components_) offered.push_back(c.get());
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+        // Nothing is freed while the work runs, but one that declines may hide or destroy the
+        // next ones: they are asked only while still live.
+        for (std::size_t i = offered.size(); i-- > 0 && !taken;) {
+            Component& c = *offered[i];
+            if (!c.enabled_ || c.gameObject().destroyed() || !c.gameObject().activeInHierarchy())
+                continue;
+            taken = c.OnBackPress();
+        }
+    });
+    return taken;
+}
+
 bool Engine::applyPendingLoad(std::vector<LoadError>* errors) {
     if (!pendingLoad_) return true;
     std::string name = std::move(*pendingLoad_);
@@ -172,10 +197,12 @@ bool Engine::loadNow(std::string_view name, std::vector<LoadError>* errors) {
     structureChanged();
 
     goLive(fresh);
+    ++notifying_;
     for (std::size_t i = 0; i < sceneLoaded_.size(); ++i) {
-        auto handler = sceneLoaded_[i];  // a handler may add handlers
-        handler(activeScene_);
+        auto handler = sceneLoaded_[i].handler;  // a handler may add or remove handlers
+        if (handler) handler(activeScene_);
     }
+    if (--notifying_ == 0) std::erase_if(sceneLoaded_, [](const auto& h) { return !h.handler; });
     // Objects that destroyed themselves on waking (a second copy of a kept object) go now.
     if (anyDestroyed_) removeDestroyed();
     return true;
@@ -185,8 +212,21 @@ int Engine::activeSceneIndex() const {
     return activeScene_.empty() ? -1 : scenes_->indexOf(activeScene_);
 }
 
-void Engine::AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler) {
-    sceneLoaded_.push_back(std::move(handler));
+Engine::HandlerId Engine::AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler) {
+    const HandlerId id = nextHandlerId_++;
+    sceneLoaded_.push_back({id, std::move(handler)});
+    return id;
+}
+
+void Engine::RemoveSceneLoadedHandler(HandlerId id) {
+    for (auto& h : sceneLoaded_)
+        if (h.id == id) h.handler = nullptr;
+    if (notifying_ == 0) std::erase_if(sceneLoaded_, [](const auto& h) { return !h.handler; });
+}
+
+std::size_t Engine::sceneLoadedHandlerCount() const {
+    return static_cast<std::size_t>(std::count_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                                  [](const auto& h) { return bool(h.handler); }));
 }
 
 void Engine::unloadScene() {

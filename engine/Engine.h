@@ -98,6 +98,12 @@ public:
     // onLoadFailed, and `errors` (when given) says why. Never from inside a frame or a callback.
     bool RunBetweenFrames(const std::function<void()>& work, std::vector<LoadError>* errors = nullptr);
 
+    // The back key, pressed between frames: offered to every enabled component of an object
+    // active in the hierarchy, the last in hierarchy order first (what is drawn on top), until
+    // one takes it (Component::OnBackPress). Runs as RunBetweenFrames does. Returns whether one
+    // took it; a back end that gets false does its own thing (the desktop asks to quit).
+    bool PressBack();
+
     // [SECTION] Scenes
     // Asks for a load; applied at the end of the frame or of RunBetweenFrames.
     void LoadScene(std::string_view name);
@@ -107,7 +113,12 @@ public:
     bool hasPendingLoad() const { return pendingLoad_.has_value(); }
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex() const;  // position in the build list, -1 before the first load
-    void AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler);
+    // Returns an id for RemoveSceneLoadedHandler; a handler removed while handlers run is not
+    // called again.
+    using HandlerId = std::uint64_t;
+    HandlerId AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler);
+    void RemoveSceneLoadedHandler(HandlerId id);
+    std::size_t sceneLoadedHandlerCount() const;
     // Called when a load asked for by LoadScene fails when it is applied, at the end of a frame
     // or of RunBetweenFrames (the game reports it and exits).
     std::function<void(const std::vector<LoadError>&)> onLoadFailed;
@@ -187,7 +198,13 @@ private:
     bool anyDestroyed_ = false;
 
     std::vector<std::unique_ptr<Routine>> routines_;
-    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+    struct SceneLoadedHandler {
+        HandlerId id;
+        std::function<void(const std::string&)> handler;  // empty once removed
+    };
+    std::vector<SceneLoadedHandler> sceneLoaded_;
+    HandlerId nextHandlerId_ = 1;
+    int notifying_ = 0;  // handlers are running: removals only empty their slot
     std::optional<std::string> pendingLoad_;
     std::string activeScene_;
 

@@ -23,6 +23,8 @@ bool Button::Click() {
         auto listener = listeners_[i];
         listener();
     }
+    GameObject* click = clickSound.empty() ? nullptr : e.FindPath(clickSound);
+    if (AudioSource* s = click ? click->GetComponent<AudioSource>() : nullptr) s->Play();
     return true;
 }
 
@@ -41,7 +43,8 @@ void AudioSource::Play() {
 void RegisterEngineComponents(Registry& registry) {
     registry.Add<Button>({"Button"})
         .PW_FIELD(Button, interactable)
-        .PW_FIELD(Button, onClick);
+        .PW_FIELD(Button, onClick)
+        .PW_FIELD(Button, clickSound);
     registry.Add<TextLabel>({"Text"})
         .PW_FIELD(TextLabel, text)
         .PW_FIELD(TextLabel, fontSize)

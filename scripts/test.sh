@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a
 # bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests
-# everything again with clang and libc++, then runs every test of the first build under CTest,
-# whose summary line closes the run.
+# everything with clang and libc++ and the core for arm64 (under qemu), then runs every test of
+# the first build under CTest, whose summary line closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build test
@@ -13,4 +13,8 @@ scripts/fuzz.sh "${PW_FUZZ_SECONDS:-60}"
 cmake --preset libcxx >/dev/null
 cmake --build --preset libcxx
 ctest --preset libcxx --progress
+# A phone's processor: engine, game and sim tests cross-built for arm64, run under qemu-aarch64.
+cmake --preset arm64 >/dev/null
+cmake --build --preset arm64
+ctest --preset arm64 --progress
 ctest --preset dev

@@ -2,6 +2,9 @@
 
 #include <SDL_syswm.h>  // the X display and window; includes Xlib.h where SDL has X11
 
+#include <cstdio>
+#include <cstdlib>  // _Exit
+
 namespace pw {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -11,6 +14,8 @@ namespace {
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 
 // Xlib calls the handler on the main thread, from inside SDL's own calls.
 Display* display = nullptr;
@@ -20,6 +25,8 @@ void* xlib = nullptr;  // libX11, as SDL loaded it: looked up, not linked
 SetErrorHandler setErrorHandler = nullptr;
 Sync sync = nullptr;
 ErrorHandler previous = nullptr;
+SetIoErrorHandler setIoErrorHandler = nullptr;
+IoErrorHandler previousIo = nullptr;
 
 int onXError(Display* d, XErrorEvent* e) {
     // Requests SDL still makes to the destroyed window fail harmlessly.
@@ -29,6 +36,17 @@ int onXError(Display* d, XErrorEvent* e) {
         return 0;
     }
     return previous ? previous(d, e) : 0;
+}
+
+// The X server went away (killed, or the session ended): Xlib's own handler prints "XIO: fatal
+// IO error 0 (Success)" and exits. Nothing can be drawn or cleaned up through a dead
+// connection and the game keeps nothing on disk, so it says what happened and ends at once.
+[[noreturn]] int onXIoError(Display*) {
+    const char* name = SDL_getenv("DISPLAY");
+    std::fprintf(stderr, "partywalk: lost the connection to the X display%s%s\n",
+                 name ? " " : "", name ? name : "");
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -47,6 +65,9 @@ void WatchX11Window(SDL_Window* window) {
     watched = info.info.x11.window;
     gone = false;
     previous = setErrorHandler(onXError);
+    setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(
+        SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
+    if (setIoErrorHandler) previousIo = setIoErrorHandler(onXIoError);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify
 }
 
@@ -56,6 +77,9 @@ void SyncX11Window() {
 
 void UnwatchX11Window() {
     if (watched) setErrorHandler(previous);
+    if (setIoErrorHandler) setIoErrorHandler(previousIo);
+    setIoErrorHandler = nullptr;
+    previousIo = nullptr;
     if (xlib) SDL_UnloadObject(xlib);
     xlib = nullptr;
     setErrorHandler = nullptr;

@@ -98,6 +98,28 @@ TEST(AdEmptyLifecycle, TheEndOfARunClearsTheInstanceAndTheHostReceiver) {
     EXPECT_FALSE(AdEmpty::isCallTestAD);
 }
 
+// Init's scene-loaded registration belongs to the ad manager: calling it again renews it, and
+// it goes when the ad manager does.
+TEST(AdEmptyLifecycle, InitKeepsOneSceneLoadedRegistrationWhileTheManagerLives) {
+    RecordingHost host;
+    AdRig rig(host);
+    const std::size_t before = rig.engine().sceneLoadedHandlerCount();
+    rig.Load("menu");
+    rig.Frame();  // Start runs Init
+    auto& ad = rig.Get<AdEmpty>("AdEmpty");
+    EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before + 1);
+    for (int i = 0; i < 3; ++i) ad.Init();
+    EXPECT_TRUE(ad.adTag());
+    EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before + 1);
+    rig.Load("level");
+    rig.Load("menu");  // the copy destroys itself before it reaches Init
+    rig.Frame();
+    EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before + 1);
+    rig.engine().Destroy(rig.Object("AdEmpty"));
+    rig.engine().FlushDestroyed();
+    EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before);
+}
+
 TEST(AdEmptyLifecycle, TestAdFlagIsOnOnlyForExactlyTrue) {
     struct Case {
         std::optional<std::string> text;

@@ -105,4 +105,50 @@ TEST(PartywalkCommandLine, UsageErrorsExitWithStatus2) {
     }
 }
 
+// Each says what is wrong in words, not in a 309-digit bound or another option's terms.
+TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
+    const std::string bound = "--exit-after-frames: expected a whole number of frames from 0 to 1000000000";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--exit-after-frames -1", bound},
+        {"--exit-after-frames 1e20", bound},
+        {"--exit-after-frames 99999999999999999999", bound},
+        {"--exit-after-frames 2.5", bound},
+        {"sim --window 10x10", "partywalk: --window is an option of the game, not of sim"},
+        {"check --exit-after-frames 3", "partywalk: --exit-after-frames is an option of the game, not of check"},
+        {"sim /no/such/script", "partywalk sim: cannot read the script \"/no/such/script\": No such file or directory"},
+        {"sim '" PW_FIXTURES_DIR "'", "partywalk sim: cannot read the script \"" PW_FIXTURES_DIR "\": it is a directory"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        auto o = partywalk(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), message);
+    }
+}
+
+// A result that never reached its reader is a failure, said on stderr.
+TEST(PartywalkCommandLine, LostOutputExitsWithStatus1) {
+    const std::pair<const char*, const char*> outputs[] = {
+        {">/dev/full", "No space left on device"}, {">&-", "standard output is closed"}};
+    const std::pair<std::string, std::string> commands[] = {
+        {"check " + kPlain, ""}, {"sim " + kPlain, "print scene\n"}, {"sim --trace " + kPlain, ""}};
+    for (const auto& [redirect, why] : outputs)
+        for (const auto& [args, script] : commands) {
+            SCOPED_TRACE(args + " " + redirect);
+            auto o = pw::test::RunPartywalk(args, script, "", redirect);
+            EXPECT_EQ(o.status, 1);
+            const std::string command = args.substr(0, args.find(' '));
+            EXPECT_EQ(o.err, "partywalk " + command + ": cannot write the output: " + why + "\n");
+        }
+}
+
+// Script words come back in messages with their control bytes spelled out.
+TEST(PartywalkSim, MessagesShowControlBytesEscaped) {
+    auto o = partywalk("sim " + kPlain, std::string("load a\0b\x1b[2J\n", 13));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.find('\0'), std::string::npos);
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(o.err.find("scene \"a\\x00b\\x1b[2J\" failed to load"), std::string::npos) << o.err;
+}
+
 }  // namespace

@@ -35,16 +35,18 @@ inline std::string WriteTemp(const std::string& name, const std::string& text) {
     return path;
 }
 
-// `args` are shell words; `env` is put in front of the command ("env -u DISPLAY", say).
+// `args` are shell words; `env` is put in front of the command ("env -u DISPLAY", say);
+// `stdoutTo` replaces the capture of standard output (">/dev/full", ">&-").
 inline Outcome RunPartywalk(const std::string& args, const std::string& input = "",
-                            const std::string& env = "") {
+                            const std::string& env = "", const std::string& stdoutTo = "") {
     static int runs = 0;
     const std::string tag = "run" + std::to_string(++runs);
     const std::string in = WriteTemp(tag + ".in", input);
     const std::string out = WriteTemp(tag + ".out", "");
     const std::string err = WriteTemp(tag + ".err", "");
-    const std::string command = env + " '" PW_PARTYWALK_EXE "' " + args + " <'" + in + "' >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command = env + " '" PW_PARTYWALK_EXE "' " + args + " <'" + in + "' " +
+                                (stdoutTo.empty() ? ">'" + out + "'" : stdoutTo) + " 2>'" +
+                                err + "'";
     const int raw = std::system(command.c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
     std::remove(in.c_str());

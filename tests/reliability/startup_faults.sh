@@ -9,6 +9,8 @@
 #   invalid_scene   the first scene, then a level scene, failing validation: its message, status 1
 #   close_in_walk   SDL_QUIT (SIGTERM), then xdotool windowclose, during a walk: status 0
 #   close_in_ad     the window destroyed (xdotool windowclose) during the fake ad: status 0
+#   lost_output     a screenshot that cannot be written (full disk, no folder): its line, status 1
+#   x_server_lost   the X server killed under the game: one line of ours, status 1
 # Usage: startup_faults.sh PARTYWALK_EXE CASE
 # Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
 # against a deadline.
@@ -277,9 +279,33 @@ close_in_ad() {
   return 0
 }
 
+lost_output() {
+  start_xvfb
+  run --exit-after-frames 3 --screenshot /dev/full
+  expect_status 1
+  expect_line "partywalk: cannot write the screenshot /dev/full: No space left on device"
+  [ -c /dev/full ] || fail "/dev/full is no longer a device"
+  run --exit-after-frames 3 --screenshot "$work/nowhere/shot.png"
+  expect_status 1
+  expect_line "partywalk: cannot write the screenshot $work/nowhere/shot.png: No such file or directory"
+}
+
+x_server_lost() {
+  start_xvfb
+  launch
+  kill -TERM "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  finish 10
+  expect_status 1
+  expect_line "partywalk: lost the connection to the X display $DISPLAY"
+  has_line "XIO" && fail "Xlib's own message on stderr"
+  return 0
+}
+
 case "$case_name" in
   no_display | no_audio | broken_art | broken_sound | broken_font | broken_assets | \
-    invalid_scene | close_in_walk | close_in_ad) "$case_name" ;;
+    invalid_scene | close_in_walk | close_in_ad | lost_output | x_server_lost) "$case_name" ;;
   *) echo "startup_faults.sh: unknown case '$case_name'" >&2; exit 2 ;;
 esac
 echo "startup_faults $case_name: ok"

@@ -1,0 +1,47 @@
+#pragma once
+// Standard output for the subcommands that print their results (`sim`, `check`). A result
+// that never reached its reader is a failure: this stream remembers why the first write was
+// lost (a full disk, a closed pipe, a closed descriptor), so the command can say so and exit
+// non-zero instead of reporting success over nothing.
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace pw {
+
+class FdOutput : public std::streambuf {
+public:
+    explicit FdOutput(int fd);
+    ~FdOutput() override;
+    FdOutput(const FdOutput&) = delete;
+    FdOutput& operator=(const FdOutput&) = delete;
+
+    // Empty while every byte has been written; else why the first write failed.
+    const std::string& error() const { return error_; }
+
+protected:
+    int overflow(int c) override;
+    int sync() override;
+
+private:
+    bool drain();
+    int fd_;
+    std::string error_;
+    char buffer_[1 << 14];
+};
+
+// The process's standard output as such a stream. `Finish` flushes it and, when anything was
+// lost, writes one line "COMMAND: cannot write the output: WHY" to stderr and returns false.
+class StandardOutput {
+public:
+    StandardOutput();
+    std::ostream& stream() { return stream_; }
+    bool Finish(const std::string& command);
+
+private:
+    FdOutput buffer_;
+    std::ostream stream_;
+};
+
+}  // namespace pw
