@@ -303,7 +303,10 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p, box_.sideReach());
-    if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
+    if (b && &b->gameObject() == held) {
+        if (observer_) observer_->Tapping(*held);
+        engine_->RunBetweenFrames([b] { b->Click(); });
+    }
 }
 
 void SdlGame::escape() {
@@ -317,6 +320,7 @@ void SdlGame::escape() {
         return;
     }
     if (!engine_) return;
+    if (observer_) observer_->BackPressing();
     if (!engine_->PressBack()) confirm_.Show();  // nothing in the scene took it: ask to quit
 }
 
@@ -359,6 +363,7 @@ int SdlGame::Run() {
     bool screenshotFailed = false;
     double last = now();
     while (!quit_ && !failed_ && !engine_->quitRequested()) {
+        if (options_.beforeEvents && !options_.beforeEvents()) break;
         SDL_Event e;
         if (suspended_) {
             if (SDL_WaitEvent(&e)) handle(e);
@@ -369,8 +374,9 @@ int SdlGame::Run() {
         if (quit_ || failed_ || suspended_) continue;
 
         const double frameStart = now();
-        const float dt = std::min(float(frameStart - last), kMaxFrameTime);
+        float dt = std::min(float(frameStart - last), kMaxFrameTime);
         last = frameStart;
+        if (observer_) dt = observer_->FrameStarting(dt);
         engine_->Frame(dt);
         if (failed_ || engine_->quitRequested()) break;
         ad_.Update(now());
