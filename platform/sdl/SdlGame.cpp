@@ -256,6 +256,8 @@ void SdlGame::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN: suspend(false); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setFocused(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setFocused(true); break;
                 default: break;
             }
             redrawAll();  // exposed, resized, restored: draw again
@@ -279,6 +281,20 @@ void SdlGame::suspend(bool suspended) {
     suspended_ = suspended;
     audio_->Suspend(suspended);
     redrawAll();
+    applicationPaused();
+}
+
+void SdlGame::setFocused(bool focused) {
+    focused_ = focused;
+    applicationPaused();
+}
+
+// Out of sight or behind another window, the player is away: the scene is told (a level
+// pauses itself), and told again on the way back.
+void SdlGame::applicationPaused() {
+    if (!engine_) return;
+    pressed_ = {};
+    engine_->SetApplicationPaused(suspended_ || !focused_);
 }
 
 void SdlGame::pointerDown(Vec2 windowPoint) {
