@@ -6,11 +6,16 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/DesktopHost.h"
 #include "app/Record.h"
 #include "platform/sdl/SdlGame.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebEntry.h"
+#endif
 
 namespace pw {
 
@@ -28,7 +33,7 @@ public:
     int Finish();
 
 private:
-    PlaySession() = default;
+    explicit PlaySession(std::optional<std::string> isTestAd) : host_(std::move(isTestAd)) {}
 
     class RecordInput : public InputObserver {
     public:
@@ -41,8 +46,13 @@ private:
         SessionRecorder* recorder_;
     };
 
-    // Declared in building order, so the window goes before the engine it draws.
+    // Declared in building order, so the window goes before the engine it draws and the
+    // engine before the host it calls.
     const PlayProbe* probe_ = nullptr;
+    DesktopHost host_;
+#if defined(__EMSCRIPTEN__)
+    PageHost pageHost_{host_};  // the page sees the calls first
+#endif
     std::unique_ptr<Boot> boot_;
     std::ofstream recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;

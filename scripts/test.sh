@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a
 # bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests
-# everything with clang and libc++ and the core for arm64 (under qemu), then runs every test of
-# the first build under CTest, whose summary line closes the run.
+# everything with clang and libc++ and the core for arm64 (under qemu), plays the web build in
+# Chromium, then runs every test of the first build under CTest, whose summary line closes the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test
+scripts/deps.sh build test web
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 scripts/fuzz.sh "${PW_FUZZ_SECONDS:-60}"
@@ -17,4 +18,6 @@ ctest --preset libcxx --progress
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64
 ctest --preset arm64 --progress
+# The browser: the web build in headless Chromium on a phone-sized touch screen.
+scripts/web_test.sh
 ctest --preset dev
