@@ -12,6 +12,9 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Record.h"
+#if PW_INSPECTOR
+#include "app/Inspector.h"
+#endif
 #include "platform/sdl/SdlGame.h"
 
 namespace pw {
@@ -90,6 +93,11 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     game->Attach(engine);
     std::optional<RecordInput> recordInput;
     if (recorder) game->Observe(&recordInput.emplace(*recorder));
+#if PW_INSPECTOR
+    Inspector inspector(game->window(), game->renderer(), engine,
+                        options.common.assets + "/" + sdl.fontPath);
+    game->SetOverlay(&inspector);
+#endif
     boot->recordingHost.onCall = [&game](const RecordingHost::CallRecord& call) {
         if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
     };

@@ -240,6 +240,7 @@ void SdlGame::updateLetterbox() {
 
 void SdlGame::handle(const SDL_Event& e) {
     if (X11WindowGone(&e)) quit_ = true;  // destroyed from outside: nothing left to show
+    if (overlay_ && overlay_->HandleEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: suspend(true); break;
@@ -377,6 +378,8 @@ int SdlGame::Run() {
         float dt = std::min(float(frameStart - last), kMaxFrameTime);
         last = frameStart;
         if (observer_) dt = observer_->FrameStarting(dt);
+        const bool overlay = overlay_ && overlay_->shown();
+        if (overlay) overlay_->Update(frameStart);
         engine_->Frame(dt);
         if (failed_ || engine_->quitRequested()) break;
         ad_.Update(now());
@@ -385,9 +388,14 @@ int SdlGame::Run() {
         buildFrame();
         audio_->Sync(list_.loopingAudio);
         const std::uint64_t fingerprint = list_.Fingerprint();
+        // The overlay is drawn over the whole frame, which is painted whole while it shows and
+        // once more when it goes.
+        if (overlay || overlayShown_) redrawAll();
+        overlayShown_ = overlay;
         const bool changed = shownFingerprint_ != fingerprint;
-        if (counting || changed) {
-            if (changed || !keepsFrame_) paint();
+        if (counting || changed || overlay) {
+            if (changed || !keepsFrame_ || overlay) paint();
+            if (overlay) overlay_->Draw();
             const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
             if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
             SDL_RenderPresent(renderer_);
