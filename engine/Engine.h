@@ -98,6 +98,12 @@ public:
     // onLoadFailed, and `errors` (when given) says why. Never from inside a frame or a callback.
     bool RunBetweenFrames(const std::function<void()>& work, std::vector<LoadError>* errors = nullptr);
 
+    // The back key, pressed between frames: offered to every enabled component of an object
+    // active in the hierarchy, the last in hierarchy order first (what is drawn on top), until
+    // one takes it (Component::OnBackPress). Runs as RunBetweenFrames does. Returns whether one
+    // took it; a back end that gets false does its own thing (the desktop asks to quit).
+    bool PressBack();
+
     // [SECTION] Scenes
     // Asks for a load; applied at the end of the frame or of RunBetweenFrames.
     void LoadScene(std::string_view name);

@@ -76,6 +76,9 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The back key (Esc, the Android back key, the web's Escape), offered by Engine::PressBack.
+    // Returns whether this component took it; one that does not passes it on.
+    virtual bool OnBackPress() { return false; }
 
     template <class T>
     Weak<T> weakSelf(T* self);

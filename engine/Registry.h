@@ -152,6 +152,10 @@ class Registry {
 public:
     template <class T>
     TypeBuilder<T> Add(std::initializer_list<std::string_view> names) {
+        return Add<T>(std::span<const std::string_view>(names.begin(), names.size()));
+    }
+    template <class T>
+    TypeBuilder<T> Add(std::span<const std::string_view> names) {
         auto info = std::make_unique<TypeInfo>();
         for (auto n : names) info->names.emplace_back(n);
         info->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };

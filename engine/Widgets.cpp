@@ -22,6 +22,8 @@ bool Button::Click() {
         auto listener = listeners_[i];
         listener();
     }
+    GameObject* click = clickSound.empty() ? nullptr : e.FindPath(clickSound);
+    if (AudioSource* s = click ? click->GetComponent<AudioSource>() : nullptr) s->Play();
     return true;
 }
 
@@ -30,7 +32,8 @@ void AudioSource::Play() { engine().PlayAudio(*this); }
 void RegisterEngineComponents(Registry& registry) {
     registry.Add<Button>({"Button"})
         .PW_FIELD(Button, interactable)
-        .PW_FIELD(Button, onClick);
+        .PW_FIELD(Button, onClick)
+        .PW_FIELD(Button, clickSound);
     registry.Add<TextLabel>({"Text"})
         .PW_FIELD(TextLabel, text)
         .PW_FIELD(TextLabel, fontSize)

@@ -24,15 +24,22 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<Binding> onClick;  // scene-file bindings, run before the code listeners
+    // Object path from the scene root of the AudioSource played after a click's bindings and
+    // listeners; empty for none. Found at click time, as the bindings' targets are, so a button
+    // kept across loads clicks with the scene it is in. Played through the engine like any
+    // source: silent while its object is hidden (a level puts it below a sound object, so the
+    // sound switch silences it), and a switch that turns sound on is heard at once.
+    std::string clickSound;
 
     // Listeners added by code at run time (the ad manager's dialog buttons).
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
     // A tap: does nothing unless the object is active in the hierarchy and the button is
-    // interactable; otherwise runs the bindings, then the listeners, in the order added.
-    // Returns whether it ran. A tap between frames goes through Engine::RunBetweenFrames, so
-    // that a scene load an operation asks for is applied once the click is over.
+    // interactable; otherwise runs the bindings, then the listeners, in the order added, then
+    // plays the click sound. Returns whether it ran. A tap between frames goes through
+    // Engine::RunBetweenFrames, so that a scene load an operation asks for is applied once the
+    // click is over.
     bool Click();
 
 private:

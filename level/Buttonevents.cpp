@@ -319,6 +319,17 @@ void Buttonevents::ButtonPaused() {
     setBar(false);
 }
 
+bool Buttonevents::OnBackPress() {
+    auto shown = [](const GameObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); };
+    if (shown(buttonPaused)) {
+        const Button* button = buttonPaused->GetComponent<Button>();
+        if (!button || button->interactable) ButtonPaused();
+    } else if (shown(buttonStop)) {
+        ButtonGoon();
+    }
+    return true;  // in a level the key never asks to quit
+}
+
 // Restarts the current walker only right of -694, so one standing at its start stays put.
 void Buttonevents::ButtonGoon() {
     const WalkerRow* row = walkerOf(belowDetermine);

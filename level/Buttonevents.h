@@ -10,6 +10,9 @@
 // Registered under "Buttonevents", "Buttonevents1" and "Buttonevents2": one behaviour, one
 // name per level scene. How the five walkers differ is in level/Tables.h.
 
+#include <array>
+#include <string_view>
+
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Widgets.h"
@@ -17,6 +20,11 @@
 namespace pw {
 
 inline constexpr FieldFlags kNone{};
+
+// One behaviour, registered under one name per level scene; tools find the level controller
+// by these names through the registry.
+inline constexpr std::array<std::string_view, 3> kLevelControllerNames{"Buttonevents", "Buttonevents1",
+                                                                       "Buttonevents2"};
 
 namespace level {
 struct WalkerRow;
@@ -37,6 +45,9 @@ public:
     void Start() override;  // level start: sets eight fields, nothing else
     void Update() override;
     void FixedUpdate() override {}
+    // The back key in a level: what tapping the pause button or the paused-state object would
+    // do, whichever is shown; a locked pause button locks the key too. Always taken.
+    bool OnBackPress() override;
 
     // [SECTION] Button operations
     void TsDisplay();

@@ -14,7 +14,7 @@ static_assert(kFieldCount == 110, "the level controller stores 110 fields");
 
 // One behaviour under three names, one per level scene.
 void RegisterLevel(Registry& registry) {
-    auto type = registry.Add<Buttonevents>({"Buttonevents", "Buttonevents1", "Buttonevents2"});
+    auto type = registry.Add<Buttonevents>(std::span<const std::string_view>(kLevelControllerNames));
 #define X(fieldType, name, flags) type.field<&Buttonevents::name>(#name, flags);
 #include "level/ButtoneventsFields.h"
 #undef X

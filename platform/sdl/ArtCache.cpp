@@ -1,14 +1,20 @@
 #include "platform/sdl/ArtCache.h"
 
-#include <unistd.h>  // getpid: a temporary file of our own
+#include <fcntl.h>     // O_CLOEXEC
+#include <stdlib.h>    // mkostemps
+#include <sys/stat.h>  // fchmod
+#include <unistd.h>    // write, close
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "engine/AssetFile.h"
 
 namespace pw {
 
@@ -16,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<char, 8> kMagic{'P', 'W', 'A', 'R', 'T', '0', '0', '2'};
+constexpr std::array<char, 8> kMagic{'P', 'W', 'A', 'R', 'T', '0', '0', '3'};
 constexpr std::string_view kSuffix = ".art";
+constexpr std::string_view kTempSuffix = ".tmp";
 
 // Raw: w*h pixels. Runs: (count, pixel) pairs of 32-bit words in row order, counts summing to
 // w*h; flat art shrinks 8 to 18 times, so a whole game's pictures fit the budget.
@@ -29,8 +36,9 @@ struct Header {
     std::uint32_t w, h;
     Encoding encoding;
     std::uint32_t reserved;
+    std::uint64_t checksum;  // Checksum() of every byte after the header
 };
-static_assert(sizeof(Header) == 32);
+static_assert(sizeof(Header) == ArtCache::kHeaderBytes);
 
 using Runs = std::vector<std::uint32_t>;
 
@@ -43,15 +51,19 @@ std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
     return h;
 }
 
-struct File {
-    explicit File(std::FILE* f) : f(f) {}
-    ~File() {
-        if (f) std::fclose(f);
+// Eight bytes a step (a megabyte in well under a millisecond): it catches damage, not forgery.
+std::uint64_t Checksum(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
     }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    std::FILE* f;
-};
+    return Fnv(h, p + i, n - i);
+}
 
 Runs Encode(const void* pixels, int pitch, int w, int h) {
     Runs runs;
@@ -68,13 +80,15 @@ Runs Encode(const void* pixels, int pitch, int w, int h) {
 }
 
 // False unless the runs fill the image exactly.
-bool Decode(const Runs& runs, void* pixels, int pitch, int w, int h) {
-    if (runs.size() % 2 != 0) return false;
+bool Decode(const unsigned char* data, std::size_t words, void* pixels, int pitch, int w, int h) {
+    if (words % 2 != 0) return false;
     auto* base = static_cast<unsigned char*>(pixels);
     int x = 0, y = 0;
-    for (std::size_t r = 0; r < runs.size(); r += 2) {
-        std::size_t count = runs[r];
-        const std::uint32_t pixel = runs[r + 1];
+    for (std::size_t r = 0; r < words; r += 2) {
+        std::uint32_t run[2];
+        std::memcpy(run, data + r * 4, 8);
+        std::size_t count = run[0];
+        const std::uint32_t pixel = run[1];
         if (count == 0) return false;
         while (count > 0) {
             if (y >= h) return false;
@@ -92,16 +106,67 @@ bool Decode(const Runs& runs, void* pixels, int pitch, int w, int h) {
     return y == h;
 }
 
+// The whole entry: header and payload, encoded the smaller way.
+std::string EncodeEntry(std::uint64_t key, int w, int h, const void* pixels, int pitch) {
+    const std::size_t row = std::size_t(w) * 4;
+    const std::size_t raw = row * std::size_t(h);
+    const Runs runs = Encode(pixels, pitch, w, h);
+    const bool asRuns = runs.size() * 4 < raw;
+    std::string entry(sizeof(Header) + (asRuns ? runs.size() * 4 : raw), '\0');
+    char* payload = entry.data() + sizeof(Header);
+    if (asRuns) {
+        std::memcpy(payload, runs.data(), runs.size() * 4);
+    } else {
+        const auto* in = static_cast<const unsigned char*>(pixels);
+        for (int y = 0; y < h; ++y) std::memcpy(payload + std::size_t(y) * row, in + std::size_t(y) * std::size_t(pitch), row);
+    }
+    const Header head{kMagic, key, std::uint32_t(w), std::uint32_t(h),
+                      asRuns ? Encoding::Runs : Encoding::Raw, 0,
+                      Checksum(payload, entry.size() - sizeof(Header))};
+    std::memcpy(entry.data(), &head, sizeof head);
+    return entry;
+}
+
+bool DecodeEntry(std::string_view entry, std::uint64_t key, int w, int h, void* pixels, int pitch) {
+    Header head{};
+    if (entry.size() < sizeof head) return false;
+    std::memcpy(&head, entry.data(), sizeof head);
+    if (head.magic != kMagic || head.key != key || head.w != std::uint32_t(w) || head.h != std::uint32_t(h))
+        return false;
+    const auto* payload = reinterpret_cast<const unsigned char*>(entry.data()) + sizeof head;
+    const std::size_t bytes = entry.size() - sizeof head;
+    if (Checksum(payload, bytes) != head.checksum) return false;
+    const std::size_t row = std::size_t(w) * 4;
+    auto* out = static_cast<unsigned char*>(pixels);
+    switch (head.encoding) {
+        case Encoding::Raw:
+            if (bytes != row * std::size_t(h)) return false;
+            for (int y = 0; y < h; ++y) std::memcpy(out + std::size_t(y) * std::size_t(pitch), payload + std::size_t(y) * row, row);
+            return true;
+        case Encoding::Runs:
+            return bytes % 4 == 0 && Decode(payload, bytes / 4, pixels, pitch, w, h);
+        case Encoding::Count: break;
+    }
+    return false;
+}
+
+// Absolute or nothing: the XDG rules ignore relative values.
+const char* AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
+bool IsTemp(const fs::path& p) { return p.extension() == kTempSuffix; }
+bool IsEntry(const fs::path& p) { return p.extension() == kSuffix; }
+
 }  // namespace
 
-ArtCache::ArtCache(std::string dir, std::uintmax_t budgetBytes)
-    : dir_(std::move(dir)), budget_(budgetBytes) {}
+ArtCache::ArtCache(std::string dir, std::uintmax_t budgetBytes, std::size_t maxEntries)
+    : dir_(std::move(dir)), budget_(budgetBytes), maxEntries_(maxEntries) {}
 
 std::string ArtCache::DefaultDir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/partywalk/art";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache/partywalk/art";
+    if (const char* xdg = AbsoluteEnv("XDG_CACHE_HOME")) return std::string(xdg) + "/partywalk/art";
+    if (const char* home = AbsoluteEnv("HOME")) return std::string(home) + "/.cache/partywalk/art";
     return {};
 }
 
@@ -119,103 +184,147 @@ std::string ArtCache::path(std::uint64_t key) const {
 }
 
 bool ArtCache::Has(std::uint64_t key) const {
+    if (!enabled()) return false;
+    if (inMemory()) {
+        std::lock_guard lock(mutex_);
+        return std::any_of(memory_.begin(), memory_.end(), [&](const auto& e) { return e.first == key; });
+    }
     std::error_code ec;
-    return enabled() && fs::is_regular_file(path(key), ec);
+    return fs::is_regular_file(fs::symlink_status(path(key), ec));
 }
 
 bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) const {
     if (!enabled() || w <= 0 || h <= 0 || pitch < w * 4) return false;
-    const std::string p = path(key);
-    File file(std::fopen(p.c_str(), "rb"));
-    if (!file.f) return false;
-    Header head{};
-    if (std::fread(&head, sizeof head, 1, file.f) != 1 || head.magic != kMagic || head.key != key ||
-        head.w != std::uint32_t(w) || head.h != std::uint32_t(h))
-        return false;
-    const std::size_t row = std::size_t(w) * 4;
-    auto* out = static_cast<unsigned char*>(pixels);
-    if (head.encoding == Encoding::Raw) {
-        if (std::size_t(pitch) == row) {
-            if (std::fread(out, row * std::size_t(h), 1, file.f) != 1) return false;
-        } else {
-            for (int y = 0; y < h; ++y)
-                if (std::fread(out + std::size_t(y) * std::size_t(pitch), row, 1, file.f) != 1) return false;
+    if (inMemory()) {
+        std::lock_guard lock(mutex_);
+        for (auto it = memory_.begin(); it != memory_.end(); ++it) {
+            if (it->first != key) continue;
+            memory_.splice(memory_.begin(), memory_, it);  // most recently used
+            return DecodeEntry(it->second, key, w, h, pixels, pitch);
         }
-    } else if (head.encoding == Encoding::Runs) {
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(p, ec);
-        if (ec || size < sizeof head || (size - sizeof head) % 8 != 0 ||
-            size - sizeof head > std::uintmax_t(row) * std::uintmax_t(h) * 2)
-            return false;
-        Runs runs(std::size_t(size - sizeof head) / 4);
-        if (!runs.empty() && std::fread(runs.data(), runs.size() * 4, 1, file.f) != 1) return false;
-        if (!Decode(runs, pixels, pitch, w, h)) return false;
-    } else {
         return false;
     }
-    if (std::fgetc(file.f) != EOF) return false;  // longer than its header says: not ours
+    const std::string p = path(key);
+    // Runs of one pixel each are the largest an entry can honestly be.
+    const std::uintmax_t largest = sizeof(Header) + std::uintmax_t(w) * std::uintmax_t(h) * 8;
+    std::string why;
+    const std::optional<std::string> entry = ReadRegularFile(p, {largest, "an art cache entry", false}, &why);
+    if (!entry || !DecodeEntry(*entry, key, w, h, pixels, pitch)) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = index_.find(fs::path(p).filename().string()); it != index_.end())
+            it->second.used = Clock::now();
+    }
     std::error_code ec;
-    fs::last_write_time(p, fs::file_time_type::clock::now(), ec);  // recently used
+    const auto written = fs::last_write_time(p, ec);
+    const auto now = fs::file_time_type::clock::now();
+    if (!ec && now - written > kTouchAfter) fs::last_write_time(p, now, ec);  // recently used
     return true;
 }
 
-void ArtCache::Write(std::uint64_t key, int w, int h, const void* pixels, int pitch) const {
+void ArtCache::Write(std::uint64_t key, int w, int h, const void* pixels, int pitch) {
     if (!enabled() || w <= 0 || h <= 0 || pitch < w * 4) return;
-    const std::uintmax_t raw = std::uintmax_t(w) * std::uintmax_t(h) * 4;
-    const Runs runs = Encode(pixels, pitch, w, h);
-    const bool asRuns = runs.size() * 4 < raw;
-    const std::uintmax_t bytes = sizeof(Header) + (asRuns ? runs.size() * 4 : raw);
-    if (bytes > budget_) return;
+    std::string entry = EncodeEntry(key, w, h, pixels, pitch);
+    if (!fits(entry.size()) || maxEntries_ == 0) return;
+
+    if (inMemory()) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(memory_, [&](const auto& e) {
+            if (e.first != key) return false;
+            memoryBytes_ -= e.second.size();
+            return true;
+        });
+        memoryBytes_ += entry.size();
+        memory_.emplace_front(key, std::move(entry));
+        while (memory_.size() > maxEntries_ || memoryBytes_ > budget_) {
+            memoryBytes_ -= memory_.back().second.size();
+            memory_.pop_back();
+        }
+        return;
+    }
+
     std::error_code ec;
     fs::create_directories(dir_, ec);
     const std::string final = path(key);
-    const std::string temp = final + "." + std::to_string(getpid()) + ".tmp";
-    bool ok = false;
-    {
-        File file(std::fopen(temp.c_str(), "wb"));
-        if (!file.f) return;
-        const Header head{kMagic, key, std::uint32_t(w), std::uint32_t(h),
-                          asRuns ? Encoding::Runs : Encoding::Raw, 0};
-        ok = std::fwrite(&head, sizeof head, 1, file.f) == 1;
-        if (asRuns) {
-            ok = ok && std::fwrite(runs.data(), runs.size() * 4, 1, file.f) == 1;
-        } else {
-            const auto* in = static_cast<const unsigned char*>(pixels);
-            for (int y = 0; ok && y < h; ++y)
-                ok = std::fwrite(in + std::size_t(y) * std::size_t(pitch), std::size_t(w) * 4, 1, file.f) == 1;
-        }
-        ok = std::fclose(file.f) == 0 && ok;
-        file.f = nullptr;
+    // mkostemps creates the file with O_EXCL under a random name: nothing planted is followed.
+    std::string temp = final + ".XXXXXX" + std::string(kTempSuffix);
+    const int fd = ::mkostemps(temp.data(), int(kTempSuffix.size()), O_CLOEXEC);
+    if (fd < 0) return;
+    ::fchmod(fd, 0644);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < entry.size();) {
+        const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += std::size_t(n);
     }
+    ok = ::close(fd) == 0 && ok;
     if (ok) fs::rename(temp, final, ec);
-    if (!ok || ec) fs::remove(temp, ec);
-    trim();
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    noteWritten(fs::path(final).filename().string(), entry.size());
 }
 
-void ArtCache::trim() const {
-    struct Entry {
-        fs::file_time_type used;
-        std::uintmax_t bytes;
-        fs::path path;
-    };
-    std::vector<Entry> entries;
-    std::uintmax_t total = 0;
+void ArtCache::noteWritten(const std::string& name, std::uintmax_t bytes) {
+    if (!scanned_) {
+        scan();  // sees the new entry itself
+    } else {
+        if (auto it = index_.find(name); it != index_.end()) indexBytes_ -= it->second.bytes;
+        index_[name] = {Clock::now(), bytes};
+        indexBytes_ += bytes;
+    }
+    trimIndex();
+    removeSome();
+}
+
+void ArtCache::scan() {
+    scanned_ = true;
+    index_.clear();
+    indexBytes_ = 0;
     std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
     for (const auto& e : fs::directory_iterator(dir_, ec)) {
-        if (e.path().extension() != kSuffix) continue;
+        const fs::path& p = e.path();
+        if (!IsEntry(p) && !IsTemp(p)) continue;
         std::error_code sizeError, timeError;
         const std::uintmax_t size = e.file_size(sizeError);
-        const auto used = e.last_write_time(timeError);
+        const auto written = e.last_write_time(timeError);
         if (sizeError || timeError) continue;
-        entries.push_back({used, size, e.path()});
-        total += size;
+        if (IsTemp(p)) {
+            // A live writer's file counts against the budget; a dead one's goes.
+            if (now - written > kStaleTemp) doomed_.push_back(p.filename().string());
+            else indexBytes_ += size;
+            continue;
+        }
+        const auto used = Clock::now() - std::chrono::duration_cast<Clock::duration>(now - written);
+        index_[p.filename().string()] = {used, size};
+        indexBytes_ += size;
     }
-    if (total <= budget_) return;
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    for (const Entry& e : entries) {
-        if (total <= budget_) break;
-        if (fs::remove(e.path, ec)) total -= e.bytes;
+}
+
+void ArtCache::trimIndex() {
+    if (indexBytes_ <= budget_ && index_.size() <= maxEntries_) return;
+    std::vector<std::pair<Clock::time_point, std::string>> byAge;
+    byAge.reserve(index_.size());
+    for (const auto& [name, info] : index_) byAge.emplace_back(info.used, name);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [used, name] : byAge) {
+        if (indexBytes_ <= budget_ && index_.size() <= maxEntries_) break;
+        auto it = index_.find(name);
+        indexBytes_ -= it->second.bytes;
+        index_.erase(it);
+        doomed_.push_back(name);
+    }
+}
+
+void ArtCache::removeSome() {
+    std::error_code ec;
+    for (std::size_t n = 0; n < kRemovalsPerWrite && !doomed_.empty(); ++n) {
+        if (!index_.contains(doomed_.front())) fs::remove(dir_ + "/" + doomed_.front(), ec);  // not written again since
+        doomed_.pop_front();
     }
 }
 

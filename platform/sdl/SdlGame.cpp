@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/Widgets.h"
-#include "platform/sdl/PauseKey.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/X11Window.h"
 
@@ -294,7 +293,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     GameObject* held = pressed_.get();
     pressed_ = {};
     if (ad_.shown()) {
-        ad_.Tap(p);
+        ad_.Tap(p, now());
         return;
     }
     if (confirm_.shown()) {
@@ -304,24 +303,25 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p, box_.sideReach());
-    if (b && &b->gameObject() == held) engine_->RunBetweenFrames([b] { b->Click(); });
+    if (b && &b->gameObject() == held) {
+        if (observer_) observer_->Tapping(*held);
+        engine_->RunBetweenFrames([b] { b->Click(); });
+    }
 }
 
 void SdlGame::escape() {
     pressed_ = {};
     if (ad_.shown()) {
-        ad_.Close();
+        ad_.Close(now());
         return;
     }
-    if (confirm_.shown()) {
-        quit_ = true;
+    if (confirm_.shown()) {  // back out of the question, as from any dialog
+        confirm_.Hide();
         return;
     }
     if (!engine_) return;
-    bool noLevel = false;
-    engine_->RunBetweenFrames(
-        [&] { noLevel = PressPauseKey(engine_->roots()) == PauseKeyResult::NoLevel; });
-    if (noLevel) confirm_.Show();
+    if (observer_) observer_->BackPressing();
+    if (!engine_->PressBack()) confirm_.Show();  // nothing in the scene took it: ask to quit
 }
 
 // [SECTION] Frames
@@ -363,6 +363,7 @@ int SdlGame::Run() {
     bool screenshotFailed = false;
     double last = now();
     while (!quit_ && !failed_ && !engine_->quitRequested()) {
+        if (options_.beforeEvents && !options_.beforeEvents()) break;
         SDL_Event e;
         if (suspended_) {
             if (SDL_WaitEvent(&e)) handle(e);
@@ -373,8 +374,9 @@ int SdlGame::Run() {
         if (quit_ || failed_ || suspended_) continue;
 
         const double frameStart = now();
-        const float dt = std::min(float(frameStart - last), kMaxFrameTime);
+        float dt = std::min(float(frameStart - last), kMaxFrameTime);
         last = frameStart;
+        if (observer_) dt = observer_->FrameStarting(dt);
         engine_->Frame(dt);
         if (failed_ || engine_->quitRequested()) break;
         ad_.Update(now());

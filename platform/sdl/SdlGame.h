@@ -12,9 +12,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
@@ -37,6 +39,19 @@ struct SdlOptions {
     bool verbose = false;
     FakeAd::Outcome adOutcome = FakeAd::Outcome::Reward;
     FakeAd::Answer adAnswer;  // delivers the ad's message to the game
+    // Tests: runs at the top of each turn of the loop, before its events are read (a test
+    // pushes its input there); returning false ends the loop as a quit does.
+    std::function<bool()> beforeEvents;
+};
+
+// What reaches the engine from the player, in order (the session recorder, app/Record.h).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    // Before each frame, with its measured time; returns the time to run the frame with.
+    virtual float FrameStarting(float dt) = 0;
+    virtual void Tapping(const GameObject& button) = 0;  // before the button's click runs
+    virtual void BackPressing() = 0;                     // before the scene is offered the back key
 };
 
 class SdlGame {
@@ -54,6 +69,8 @@ public:
     // Plays the engine's audio and reports its failed scene loads; call before Run. The engine
     // must outlive this object, which lets go of it when destroyed.
     void Attach(Engine& engine);
+    // Null for none; must outlive Run.
+    void Observe(InputObserver* observer) { observer_ = observer; }
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
     // Until the player quits, the game quits or the frame count is reached; the exit status.
@@ -83,6 +100,7 @@ private:
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
+    InputObserver* observer_ = nullptr;
 
     Letterbox box_;
     DrawList list_;

@@ -44,6 +44,11 @@ public:
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
     void Poke() { note("Poke"); }
+    // Takes the back key when its flag is set.
+    bool OnBackPress() override {
+        note("Back");
+        return flag;
+    }
 
     std::string who() const { return label.empty() ? gameObject().name() : label; }
 

@@ -102,6 +102,37 @@ TEST(RecordingHost, RecordsCallsAndServesStaticFields) {
     EXPECT_EQ(host.staticReads, 2);
 }
 
+// The back key goes to the topmost first: the last in hierarchy order, skipping hidden objects,
+// until one takes it; a load it asks for is applied before PressBack returns.
+TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
+    World w({{"s", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe" } ], "children": [
+          { "name": "A1", "components": [ { "type": "Probe", "flag": true } ] } ] },
+      { "name": "B", "components": [ { "type": "Probe" } ] },
+      { "name": "H", "active": false, "components": [ { "type": "Probe", "flag": true } ] } ] })"},
+             {"other", R"({ "objects": [] })"}});
+    w.Load("s");
+    w.Take();
+    EXPECT_TRUE(w.engine.PressBack());
+    EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A1.Back"));
+
+    w.At("A/A1").SetActive(false);
+    w.Take();
+    EXPECT_FALSE(w.engine.PressBack());
+    EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A.Back"));
+
+    // B hides A while declining: A is not asked.
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if (p.who() == "B" && cb == "Back") {
+            w.At("A").SetActive(false);
+            w.engine.LoadScene("other");
+        }
+    };
+    EXPECT_FALSE(w.engine.PressBack());
+    EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A.OnDisable", "A1.OnDestroy", "A.OnDestroy", "B.OnDisable", "B.OnDestroy"));
+    EXPECT_EQ(w.engine.activeSceneName(), "other");
+}
+
 TEST(Engine, QuitIsRecordedAndReported) {
     World w({{"one", R"({ "objects": [] })"}});
     int quits = 0;

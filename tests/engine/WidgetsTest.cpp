@@ -10,25 +10,35 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Go pokes Target through a scene binding; Panel holds a second button.
+// Go pokes Target through a scene binding; Panel holds a second button. Both click with Sound.
 constexpr const char* kButtons = R"({ "objects": [
   { "name": "Target", "components": [ { "type": "Probe" } ] },
-  { "name": "Go", "components": [ { "type": "Button", "onClick": [
+  { "name": "Go", "components": [ { "type": "Button", "clickSound": "Sound", "onClick": [
       { "target": "Target", "component": "ProbeToo", "op": "Poke" } ] } ] },
-  { "name": "Panel", "children": [ { "name": "Inner", "components": [ { "type": "Button" } ] } ] },
+  { "name": "Panel", "children": [ { "name": "Inner", "components": [
+      { "type": "Button", "clickSound": "Sound" } ] } ] },
   { "name": "Sound", "components": [ { "type": "AudioSource", "clip": "sounds/fail.ogg" } ] }
 ] })";
 
-constexpr const char* kOther = R"({ "objects": [ { "name": "Target", "components": [ { "type": "Probe", "label": "new" } ] } ] })";
+constexpr const char* kOther = R"({ "objects": [
+  { "name": "Target", "components": [ { "type": "Probe", "label": "new" } ] },
+  { "name": "Sound", "components": [ { "type": "AudioSource", "clip": "sounds/other.ogg" } ] }
+] })";
 
-TEST(Button, RunsBindingsThenListenersInOrder) {
+TEST(Button, RunsBindingsThenListenersInOrderThenClicks) {
     World w({{"b", kButtons}});
+    w.engine.hooks.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     w.Take();
     Button& go = w.Get<Button>("Go");
     go.AddListener([] { journal.push_back("listener 1"); });
     go.AddListener([] { journal.push_back("listener 2"); });
     EXPECT_EQ(go.listenerCount(), 2u);
+    EXPECT_TRUE(go.Click());
+    EXPECT_THAT(w.Take(),
+                ElementsAre("Target.Poke", "listener 1", "listener 2", "play sounds/fail.ogg"));
+    // A listener that takes the sound away silences this click already.
+    go.AddListener([&] { go.clickSound.clear(); });
     EXPECT_TRUE(go.Click());
     EXPECT_THAT(w.Take(), ElementsAre("Target.Poke", "listener 1", "listener 2"));
 }
@@ -46,6 +56,8 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
     };
     for (const Case& c : cases) {
         World w({{"b", kButtons}});
+        int plays = 0;
+        w.engine.hooks.onAudioPlay = [&](AudioSource&) { ++plays; };
         w.Load("b");
         Button& inner = *w.engine.FindPath("Panel/Inner")->GetComponent<Button>();
         int runs = 0;
@@ -53,20 +65,23 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
         c.arrange(w);
         EXPECT_FALSE(inner.Click()) << c.what;
         EXPECT_EQ(runs, 0) << c.what;
+        EXPECT_EQ(plays, 0) << c.what << ": no click either";
     }
 }
 
-TEST(Button, BindingsResolveTheirTargetAtClickTime) {
+TEST(Button, BindingsAndTheClickResolveTheirObjectsAtClickTime) {
     World w({{"b", kButtons}, {"other", kOther}});
+    w.engine.hooks.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     GameObject& go = w.At("Go");
     w.engine.DontDestroyOnLoad(go);
     w.Load("other");
     w.Take();
     EXPECT_TRUE(go.GetComponent<Button>()->Click());
-    EXPECT_THAT(w.Take(), ElementsAre("new.Poke"));
-    // With no target left the binding is skipped; the listeners still run.
+    EXPECT_THAT(w.Take(), ElementsAre("new.Poke", "play sounds/other.ogg"));
+    // With no target left the binding is skipped, with no sound the click; the listeners run.
     w.engine.Destroy(w.At("Target"));
+    w.engine.Destroy(w.At("Sound"));
     w.engine.FlushDestroyed();
     w.Take();
     go.GetComponent<Button>()->AddListener([] { journal.push_back("listener"); });
@@ -127,7 +142,7 @@ TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
         return out;
     };
     ASSERT_NE(r.Find("Button"), nullptr);
-    EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick"));
+    EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick", "clickSound"));
     EXPECT_THAT(names(r.Find("Text")), ElementsAre("text", "fontSize", "color", "align"));
     EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop"));
     EXPECT_EQ(r.Find("Button")->field("onClick")->kind, FieldKind::Bindings);

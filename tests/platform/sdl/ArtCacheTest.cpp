@@ -100,11 +100,11 @@ TEST(ArtCache, FlatArtIsStoredAsRuns) {
     for (const int delta : {-1, +1}) {
         cache.Write(key, w, h, flat.data(), pitch);
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekg(32);
+        f.seekg(ArtCache::kHeaderBytes);
         std::uint32_t count = 0;
         f.read(reinterpret_cast<char*>(&count), 4);
         count = std::uint32_t(int(count) + delta);
-        f.seekp(32);
+        f.seekp(ArtCache::kHeaderBytes);
         f.write(reinterpret_cast<const char*>(&count), 4);
         f.close();
         EXPECT_FALSE(cache.Read(key, w, h, out.data(), pitch)) << "first run's count " << delta;
@@ -141,7 +141,20 @@ TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
     }
     EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
     cache.Write(key, w, h, px.data(), w * 4);
+    {
+        // Well-formed, but one pixel is not what was written: the checksum says so.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(ArtCache::kHeaderBytes + 5);
+        f.put(char(px[5] ^ 0x40));
+    }
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+    cache.Write(key, w, h, px.data(), w * 4);
     EXPECT_TRUE(cache.Read(key, w, h, out.data(), w * 4)) << "rewritten whole";
+    // An entry that is a link (planted in a shared folder) is not followed.
+    fs::rename(file, dir.str() + "/elsewhere");
+    fs::create_symlink(dir.str() + "/elsewhere", file);
+    EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+    fs::remove(file);
 
     ArtCache none("");
     EXPECT_FALSE(none.enabled());
@@ -157,7 +170,7 @@ TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
 TEST(ArtCache, KeepsToItsBudgetLeastRecentlyUsedFirst) {
     TempFolder dir("budget");
     const int w = 16, h = 16;
-    const std::uintmax_t entry = 32 + w * h * 4;  // header and raw pixels: the pattern has no runs
+    const std::uintmax_t entry = ArtCache::kHeaderBytes + w * h * 4;  // header and raw pixels: the pattern has no runs
     ArtCache cache(dir.str(), 2 * entry);
     const auto px = Pattern(w, h, w * 4, 3);
     std::vector<unsigned char> out(px.size());
@@ -178,6 +191,137 @@ TEST(ArtCache, KeepsToItsBudgetLeastRecentlyUsedFirst) {
     const auto d = ArtCache::Key("d", w, h);
     tiny.Write(d, w, h, px.data(), w * 4);
     EXPECT_FALSE(tiny.Has(d)) << "an entry bigger than the whole budget is not written";
+}
+
+// A read marks an entry used only when its time is old: no file-system write on every read.
+TEST(ArtCache, AReadTouchesOnlyAnOldEntry) {
+    TempFolder dir("touch");
+    ArtCache cache(dir.str());
+    const int w = 4, h = 4;
+    const auto key = ArtCache::Key("t", w, h);
+    const auto px = Pattern(w, h, w * 4, 2);
+    std::vector<unsigned char> out(px.size());
+    cache.Write(key, w, h, px.data(), w * 4);
+    const fs::path file = Entries(dir.str()).at(0);
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto age : {std::chrono::minutes(30), std::chrono::minutes(120)}) {
+        fs::last_write_time(file, now - age);
+        ASSERT_TRUE(cache.Read(key, w, h, out.data(), w * 4));
+        const bool touched = fs::last_write_time(file) > now - std::chrono::minutes(1);
+        EXPECT_EQ(touched, age > ArtCache::kTouchAfter) << age.count() << " minutes old";
+    }
+}
+
+// Temporary files count and those of a writer killed long ago go; planted links are not
+// followed; a folder of countless empty entries is brought to the entry budget a few files
+// per write.
+TEST(ArtCache, TemporaryFilesLinksAndEntryCountAreKeptInCheck) {
+    TempFolder dir("hostile");
+    TempFolder outside("outside");
+    const int w = 4, h = 4;
+    const auto px = Pattern(w, h, w * 4, 5);
+    std::vector<unsigned char> out(px.size());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+    const auto plant = [&](const std::string& name, std::size_t bytes, bool stale) {
+        const std::string p = dir.str() + "/" + name;
+        std::ofstream(p, std::ios::binary) << std::string(bytes, 'x');
+        if (stale) fs::last_write_time(p, old);
+    };
+
+    plant("00000000000000aa.art.4242.tmp", 300000, true);  // a killed writer's
+    {
+        ArtCache cache(dir.str());
+        const auto key = ArtCache::Key("k", w, h);
+        // The name the game used to write through, predictable from the key and pid.
+        fs::create_symlink(outside.str() + "/victim", dir.str() + "/" + [&] {
+            char name[40];
+            std::snprintf(name, sizeof name, "%016llx.art.%d.tmp", static_cast<unsigned long long>(key), int(::getpid()));
+            return std::string(name);
+        }());
+        cache.Write(key, w, h, px.data(), w * 4);
+        EXPECT_TRUE(cache.Read(key, w, h, out.data(), w * 4));
+        EXPECT_FALSE(fs::exists(outside.str() + "/victim")) << "written through a planted link";
+        EXPECT_FALSE(fs::exists(dir.str() + "/00000000000000aa.art.4242.tmp")) << "a dead writer's file stays";
+    }
+
+    // A live writer's file counts against the bytes: only room for it and the newest entry.
+    TempFolder live("live");
+    const std::uintmax_t entry = ArtCache::kHeaderBytes + w * h * 4;
+    {
+        ArtCache cache(live.str(), 3 * entry);
+        std::ofstream(live.str() + "/0000000000000001.art.AbCdEf.tmp", std::ios::binary) << std::string(2 * entry - 10, 'x');
+        const auto a = ArtCache::Key("a", w, h), b = ArtCache::Key("b", w, h);
+        cache.Write(a, w, h, px.data(), w * 4);
+        cache.Write(b, w, h, px.data(), w * 4);
+        EXPECT_FALSE(cache.Has(a));
+        EXPECT_TRUE(cache.Has(b));
+        EXPECT_TRUE(fs::exists(live.str() + "/0000000000000001.art.AbCdEf.tmp"));
+    }
+
+    TempFolder many("many");
+    constexpr int kPlanted = 300;
+    for (int i = 0; i < kPlanted; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%016x.art", i);
+        std::ofstream(many.str() + "/" + name);
+        fs::last_write_time(many.str() + "/" + name, old);
+    }
+    ArtCache cache(many.str(), ArtCache::kDefaultBudget, 8);
+    std::vector<std::uint64_t> keys;
+    for (int i = 0; i < 8; ++i) {
+        keys.push_back(ArtCache::Key(std::to_string(i), w, h));
+        const auto before = Entries(many.str()).size();
+        cache.Write(keys.back(), w, h, px.data(), w * 4);
+        EXPECT_LE(before + 1 - Entries(many.str()).size(), ArtCache::kRemovalsPerWrite) << "write " << i;
+    }
+    EXPECT_EQ(Entries(many.str()).size(), 8u);
+    for (const auto k : keys) EXPECT_TRUE(cache.Has(k));
+}
+
+TEST(ArtCache, DefaultFolderIgnoresRelativeSettings) {
+    struct Case {
+        const char* xdg;   // null: unset
+        const char* home;
+        const char* dir;
+    };
+    const Case cases[] = {
+        {"/x/cache", "/home/p", "/x/cache/partywalk/art"},
+        {"cache", "/home/p", "/home/p/.cache/partywalk/art"},
+        {"", "/home/p", "/home/p/.cache/partywalk/art"},
+        {nullptr, "/home/p", "/home/p/.cache/partywalk/art"},
+        {"cache", "home", ""},
+        {nullptr, nullptr, ""},
+    };
+    const std::string xdg = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        if (c.xdg) ::setenv("XDG_CACHE_HOME", c.xdg, 1);
+        else ::unsetenv("XDG_CACHE_HOME");
+        if (c.home) ::setenv("HOME", c.home, 1);
+        else ::unsetenv("HOME");
+        EXPECT_EQ(ArtCache::DefaultDir(), c.dir);
+    }
+    ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+}
+
+// Without a disk: the same entries, kept in memory within the same budgets.
+TEST(ArtCache, InMemoryKeepsEntriesWithinItsBudget) {
+    const int w = 4, h = 4;
+    const auto px = Pattern(w, h, w * 4, 9);
+    std::vector<unsigned char> out(px.size());
+    ArtCache cache(std::string(ArtCache::kInMemory), ArtCache::kDefaultBudget, 2);
+    const auto a = ArtCache::Key("a", w, h), b = ArtCache::Key("b", w, h), c = ArtCache::Key("c", w, h);
+    cache.Write(a, w, h, px.data(), w * 4);
+    cache.Write(b, w, h, px.data(), w * 4);
+    ASSERT_TRUE(cache.Read(a, w, h, out.data(), w * 4));
+    EXPECT_EQ(out, px);
+    cache.Write(c, w, h, px.data(), w * 4);
+    EXPECT_TRUE(cache.Has(a));
+    EXPECT_FALSE(cache.Has(b)) << "the least recently used goes";
+    EXPECT_TRUE(cache.Has(c));
+    EXPECT_FALSE(fs::exists(std::string(ArtCache::kInMemory)));
 }
 
 // The painter's SVG art drawn from the cache looks exactly as rasterised; edited art is

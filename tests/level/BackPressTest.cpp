@@ -1,0 +1,61 @@
+// The back key in a level (Esc on the desktop, the Android back key): the level controller
+// pauses or resumes, whichever its buttons show; in the menu nothing takes it.
+
+#include <gtest/gtest.h>
+
+#include "engine/Widgets.h"
+#include "tests/level/LevelRig.h"
+
+namespace pw::test {
+namespace {
+
+TEST(LevelBackPress, PausesAndResumesAndTheMenuDoesNotTakeIt) {
+    LevelRig rig;
+    rig.Load("play");
+    EXPECT_FALSE(rig.engine().PressBack());
+
+    rig.Load("youxi");
+    EXPECT_TRUE(rig.engine().PressBack());
+    EXPECT_FALSE(rig.Shown("buttonPaused"));
+    EXPECT_TRUE(rig.Shown("buttonStop"));
+    rig.Frames(1, 0.02f);
+    EXPECT_TRUE(rig.engine().PressBack());
+    EXPECT_TRUE(rig.Shown("buttonPaused"));
+    EXPECT_FALSE(rig.Shown("buttonStop"));
+}
+
+// What the key does depends on which of the two is shown and on the pause button's lock; in a
+// level it is always taken, so the desktop never asks to quit from one.
+TEST(LevelBackPress, FollowsWhatIsShown) {
+    struct Case {
+        const char* what;
+        bool pauseShown, pausedShown, locked;
+        bool pauseAfter, pausedAfter;
+    };
+    const Case cases[] = {
+        {"both shown: the pause button counts first", true, true, false, false, true},
+        {"a locked pause button locks the key", true, false, true, true, false},
+        {"game over: neither shown", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        LevelRig rig;
+        rig.Load("youxi");
+        rig.SetShown("buttonPaused", c.pauseShown);
+        rig.SetShown("buttonStop", c.pausedShown);
+        rig.ButtonOf("buttonPaused").interactable = !c.locked;
+        EXPECT_TRUE(rig.engine().PressBack()) << c.what;
+        EXPECT_EQ(rig.Shown("buttonPaused"), c.pauseAfter) << c.what;
+        EXPECT_EQ(rig.Shown("buttonStop"), c.pausedAfter) << c.what;
+    }
+}
+
+TEST(LevelBackPress, AControllerOnAHiddenObjectDoesNotTakeIt) {
+    LevelRig rig;
+    rig.Load("youxi");
+    rig.engine().FindPath("Level")->SetActive(false);
+    EXPECT_FALSE(rig.engine().PressBack());
+    EXPECT_TRUE(rig.Shown("buttonPaused"));
+}
+
+}  // namespace
+}  // namespace pw::test
