@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "app/Boot.h"
 #include "app/Commands.h"
@@ -46,7 +45,7 @@ private:
 
     // Declared in building order, so the window goes before the engine it draws.
     const PlayProbe* probe_ = nullptr;
-    DesktopHost host_;  // before the boot: the engine calls the host until it is gone
+    DesktopHost host_;  // the engine calls it until the engine is gone
     std::unique_ptr<Boot> boot_;
     std::ofstream recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;
