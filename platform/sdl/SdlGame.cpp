@@ -14,6 +14,7 @@
 
 #include "engine/Widgets.h"
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/X11Window.h"
 
 namespace pw {
@@ -112,6 +113,7 @@ std::unique_ptr<SdlGame> SdlGame::Open(const SdlOptions& options, std::string* e
 }
 
 bool SdlGame::open(std::string* error) {
+    CatchQuitSignals();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     int status = 0;
@@ -163,7 +165,11 @@ bool SdlGame::open(std::string* error) {
 }
 
 void SdlGame::createRenderer() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // SDL's software renderer draws into the window's surface, which SDL otherwise backs
+        // with an OpenGL texture: asked for software, draw without any OpenGL.
+        if (SDL_strcasecmp(forced, "software") == 0 && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     } else if (!OnlySoftwareGl()) {
         renderer_ = SDL_CreateRenderer(window_, -1,
@@ -358,15 +364,16 @@ int SdlGame::Run() {
     const bool counting = options_.exitAfterFrames > 0;
     bool screenshotFailed = false;
     double last = now();
-    while (!quit_ && !failed_ && !engine_->quitRequested()) {
+    while (!quit_ && !failed_ && !engine_->quitRequested() && !QuitSignal()) {
         SDL_Event e;
         if (suspended_) {
-            if (SDL_WaitEvent(&e)) handle(e);
+            // Woken now and then: a quit signal does not come as an event.
+            if (SDL_WaitEventTimeout(&e, kSignalPollMs)) handle(e);
             last = now();
             continue;
         }
         while (SDL_PollEvent(&e)) handle(e);
-        if (quit_ || failed_ || suspended_) continue;
+        if (quit_ || failed_ || suspended_ || QuitSignal()) continue;
 
         const double frameStart = now();
         const float dt = std::min(float(frameStart - last), kMaxFrameTime);
