@@ -3,8 +3,29 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Output.h"
+#include "platform/sdl/AssetProbe.h"
 
 namespace pw {
+
+namespace {
+
+// Every picture and sound the valid scenes name, opened and decoded as the game would.
+void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems) {
+    AssetProbe probe(scenes.assetsDir());
+    for (const std::string& name : scenes.buildList()) {
+        std::vector<LoadError> ignored;  // reported by CheckAll already
+        const SceneData* scene = scenes.Get(name, ignored);
+        if (!scene) continue;
+        for (const AssetUse& use : AssetsNamed(*scene)) {
+            const std::string& why = use.sound ? probe.Sound(use.path) : probe.Picture(use.path);
+            if (!why.empty())
+                problems.push_back({scene->file, use.objectPath, use.field,
+                                    "cannot load " + use.path + ": " + why});
+        }
+    }
+}
+
+}  // namespace
 
 int RunCheck(const CheckOptions& options) {
     std::string error;
@@ -14,6 +35,7 @@ int RunCheck(const CheckOptions& options) {
         return 1;
     }
     std::vector<LoadError> problems = boot->scenes->CheckAll();
+    checkAssets(*boot->scenes, problems);
     std::size_t scenes = boot->scenes->buildList().size();
     if (scenes == 0) problems.push_back({"scenes/build.json", "", "", "the build list is empty"});
     StandardOutput out;

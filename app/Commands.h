@@ -2,10 +2,13 @@
 // The partywalk executable's subcommands. main.cpp parses the command line (CLI11) into these
 // options and calls one of them; each returns the process exit status.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace pw {
+
+class Engine;
 
 struct CommonOptions {
     std::string assets;                 // asset folder (build list, scenes, art, sounds, font)
@@ -23,6 +26,13 @@ struct PlayOptions {
     std::string screenshot;       // PNG of the last presented frame, written before exiting
     bool verbose = false;         // engine log and scene loads to stderr
     AdResult adResult = AdResult::Reward;
+    std::string record;           // write the session to this file as a sim script; empty: no
+};
+
+// Tests: looks into a game played by RunPlay. Each hook gets the game's engine.
+struct PlayProbe {
+    std::function<bool(Engine&)> beforeEvents;  // SdlOptions::beforeEvents
+    std::function<void(Engine&)> atEnd;         // after the loop, before anything is torn down
 };
 
 struct SimOptions {
@@ -35,7 +45,7 @@ struct CheckOptions {
     CommonOptions common;
 };
 
-int RunPlay(const PlayOptions& options);
+int RunPlay(const PlayOptions& options, const PlayProbe* probe = nullptr);
 int RunSim(const SimOptions& options);
 int RunCheck(const CheckOptions& options);
 

@@ -57,8 +57,10 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
     return false;
 }
 
+}  // namespace
+
 // The first component whose type the registry holds under one of the level controller's names.
-Component* findLevelController(const Engine& engine) {
+Component* FindLevelController(const Engine& engine) {
     std::vector<const TypeInfo*> types;
     for (auto name : kLevelControllerNames)
         if (const TypeInfo* t = engine.registry().Find(name)) types.push_back(t);
@@ -73,6 +75,8 @@ Component* findLevelController(const Engine& engine) {
     });
     return found;
 }
+
+namespace {
 
 // Reference fields hold raw pointers: only follow one the tree still holds.
 bool isLiveObject(const Engine& engine, const GameObject* object) {
@@ -183,7 +187,7 @@ struct Sim::Tracer {
     // A source on a hidden object is silent (that is how the sound switch mutes): not a play.
     void audioPlayed(const AudioSource& source) const {
         if (!on || !source.gameObject().activeInHierarchy()) return;
-        Component* level = findLevelController(*engine);
+        Component* level = FindLevelController(*engine);
         if (!level) return;
         for (const auto& f : level->type().fields)
             if (f.kind == FieldKind::AudioRef && f.get<AudioSource*>(*level) == &source) {
@@ -339,16 +343,20 @@ SimStatus Sim::run(std::string_view line) {
             return SimStatus::Ok;
         });
     }
+    if (command == "expect")
+        return cmdExpect(end == std::string_view::npos ? "" : line.substr(end + 1));
 
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
+    if (command == "back") return cmdBack(args);
     // Loads and frames are not work between frames: they run on their own.
     if (command == "load") return cmdLoad(args);
     if (command == "frame") return cmdFrame(args);
     std::function<SimStatus()> work;
     if (command == "dt") work = [&] { return cmdDt(args); };
     else if (command == "call") work = [&] { return cmdCall(args); };
-    else if (command == "click") work = [&] { return cmdClick(args); };
+    else if (command == "click") work = [&] { return cmdClick(args, false); };
+    else if (command == "tap") work = [&] { return cmdClick(args, true); };
     else if (command == "set") work = [&] { return cmdSet(args); };
     else if (command == "x" || command == "y" || command == "z")
         work = [&] { return cmdCoordinate(command[0], args); };
@@ -426,12 +434,17 @@ SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     return SimStatus::Ok;
 }
 
-SimStatus Sim::cmdClick(const std::vector<std::string_view>& args) {
-    if (auto e = arity("click", args, 1, "one REF"); !e.empty()) return fail(e);
+SimStatus Sim::cmdClick(const std::vector<std::string_view>& args, bool mustTake) {
+    const std::string command = mustTake ? "tap" : "click";
+    if (auto e = arity(command, args, 1, "one REF"); !e.empty()) return fail(e);
     GameObject* object = resolveRef(args[0]);
-    if (!object) return fail("click: " + error_);
+    if (!object) return fail(command + ": " + error_);
     auto* button = object->GetComponent<Button>();
-    if (!button) return fail("click: " + quoted(args[0]) + " carries no button");
+    if (!button) return fail(command + ": " + quoted(args[0]) + " carries no button");
+    if (mustTake && !object->activeInHierarchy())
+        return fail("tap: " + quoted(args[0]) + " is hidden, so no tap can reach it");
+    if (mustTake && !button->interactable)
+        return fail("tap: " + quoted(args[0]) + " is not interactable");
     button->Click();
     return SimStatus::Ok;
 }
@@ -527,6 +540,32 @@ SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
     return SimStatus::Ok;
 }
 
+SimStatus Sim::cmdBack(const std::vector<std::string_view>& args) {
+    if (!args.empty()) return fail(arity("back", args, 0, "no words"));
+    // The engine applies a load the key asks for itself, as it does between frames.
+    engine_->PressBack();
+    if (!frameLoadFailed_) return SimStatus::Ok;
+    frameLoadFailed_ = false;
+    return loadFailed("the scene asked for failed to load", frameLoadErrors_);
+}
+
+SimStatus Sim::cmdExpect(std::string_view rest) {
+    std::size_t blank = rest.find(' ');
+    if (rest.empty() || rest.front() == ' ')
+        return fail("expect takes an item and the value it should have");
+    std::string_view item = rest.substr(0, blank);
+    // The rest after one blank, verbatim: texts may hold blanks or be empty.
+    std::string_view wanted = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
+    auto value = readItem(item);
+    if (!value) return fail("expect " + std::string(item) + ": " + error_);
+    if (*value != wanted)
+        return fail("expect " + std::string(item) + ": " + quoted(wanted) + " was expected, " +
+                    quoted(*value) + " is what this build has");
+    return SimStatus::Ok;
+}
+
+std::optional<std::string> Sim::Read(std::string_view item) { return readItem(item); }
+
 SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
     if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
         tracer_->on = args[0] == "on";
@@ -538,7 +577,7 @@ SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
 // [SECTION] References and items
 
 Component* Sim::levelController() {
-    Component* level = findLevelController(*engine_);
+    Component* level = FindLevelController(*engine_);
     if (!level)
         error_ = "the scene " + quoted(engine_->activeSceneName()) + " has no level controller";
     return level;

@@ -3,10 +3,13 @@
 // running frames, and prints values and (while tracing) events. Usable from code: feed it
 // lines, read what it prints from the streams it was given.
 //
-// Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF,
+// Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF, tap REF, back,
 // set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, print ITEM...,
-// trace on|off. REF: a reference field of the level controller, RewardDialog or LoopDialog,
-// each optionally followed by /child/path; or /path from the scene root.
+// expect ITEM VALUE, trace on|off. `back` is the back key (Esc on the desktop). REF: a reference field of the level controller,
+// RewardDialog or LoopDialog, each optionally followed by /child/path; or /path from the scene
+// root. `tap` is a player's tap, as recorded sessions write it: unlike `click` it fails when
+// the button is hidden or not interactable, so a replay that drifted stops at that line.
+// `expect` fails unless `print ITEM` would print VALUE (the rest of the line).
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,9 @@ enum class SimStatus {
 
 int ExitStatus(SimStatus status);
 
+// The level controller of the scene (under any of its three names), or null (the menu).
+Component* FindLevelController(const Engine& engine);
+
 class Sim {
 public:
     // Prints values and events to `out`, errors to `err`. Hooks the engine's observers, its log
@@ -54,6 +60,9 @@ public:
     SimStatus Feed(std::string_view line);
     // Feeds every line of `in` until its end or the first failure.
     SimStatus Run(std::istream& in);
+
+    // What `print ITEM` prints after the item's name; nullopt when it does not resolve.
+    std::optional<std::string> Read(std::string_view item);
 
     float frameTime() const { return dt_; }
     std::uint64_t framesRun() const { return framesRun_; }
@@ -75,11 +84,13 @@ private:
     SimStatus cmdDt(const std::vector<std::string_view>& args);
     SimStatus cmdFrame(const std::vector<std::string_view>& args);
     SimStatus cmdCall(const std::vector<std::string_view>& args);
-    SimStatus cmdClick(const std::vector<std::string_view>& args);
+    SimStatus cmdClick(const std::vector<std::string_view>& args, bool mustTake);
     SimStatus cmdSet(const std::vector<std::string_view>& args);
     SimStatus cmdCoordinate(char axis, const std::vector<std::string_view>& args);
     SimStatus cmdShow(bool show, const std::vector<std::string_view>& args);
     SimStatus cmdPrint(const std::vector<std::string_view>& args);
+    SimStatus cmdExpect(std::string_view rest);
+    SimStatus cmdBack(const std::vector<std::string_view>& args);
     SimStatus cmdTrace(const std::vector<std::string_view>& args);
 
     // Each returns null (or nullopt) with `error_` set when the name does not resolve.

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
                        "write the last presented frame to FILE (PNG) before quitting")
             ->type_name("FILE"),
         app.add_flag("--verbose", play.verbose, "engine log and scene loads on stderr"),
+        app.add_option("--record", play.record,
+                       "write the session to FILE as a script that `partywalk sim` replays")
+            ->type_name("FILE"),
         app.add_option("--ad-result", adResult, "how the simulated rewarded ad ends")
             ->type_name("RESULT")
             ->check(CLI::IsMember({"reward", "fail", "none"})),

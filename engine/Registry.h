@@ -47,7 +47,9 @@ enum class FieldKind {
 struct FieldFlags {
     bool required = false;   // reference fields: a scene that leaves it empty fails to load
     std::string_view needs;  // Object fields: component the referenced object must carry
+    bool sound = false;      // String fields: the path of a sound asset (`check` opens it)
 };
+inline constexpr FieldFlags kSoundAsset{false, {}, true};
 inline constexpr FieldFlags kRequired{true, {}};
 inline constexpr FieldFlags kRequiredButton{true, "Button"};
 

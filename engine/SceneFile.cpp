@@ -149,6 +149,11 @@ public:
         : file_(file), registry_(registry), errors_(errors) {}
 
     bool Parse(std::string_view text, SceneData& scene) {
+        // The JSON parser stops at a NUL as at the end of its input: what follows would pass.
+        if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+            fail("", "", "malformed JSON: a NUL byte at offset " + std::to_string(nul));
+            return false;
+        }
         json doc;
         try {
             doc = json::parse(text.begin(), text.end());
@@ -471,6 +476,28 @@ private:
 
 }  // namespace
 
+namespace {
+void collectAssets(const ObjectData& o, const std::string& parentPath, std::vector<AssetUse>& out) {
+    const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+    if (!o.visual.sprite.empty()) out.push_back({path, "sprite", o.visual.sprite, false});
+    for (const ComponentData& c : o.components)
+        for (const FieldValue& v : c.values) {
+            const FieldInfo& f = *v.field;
+            const bool picture = f.kind == FieldKind::Sprite;
+            if (!picture && !(f.kind == FieldKind::String && f.flags.sound)) continue;
+            const std::string& file = std::get<std::string>(v.value);
+            if (!file.empty()) out.push_back({path, c.typeName + "." + std::string(f.name), file, !picture});
+        }
+    for (const ObjectData& child : o.children) collectAssets(child, path, out);
+}
+}  // namespace
+
+std::vector<AssetUse> AssetsNamed(const SceneData& scene) {
+    std::vector<AssetUse> out;
+    for (const ObjectData& root : scene.roots) collectAssets(root, "", out);
+    return out;
+}
+
 std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel, std::string_view json,
                                     const Registry& registry, std::vector<LoadError>& errors) {
     const std::size_t before = errors.size();
@@ -501,6 +528,8 @@ std::optional<SceneLibrary> SceneLibrary::FromFolder(const std::string& dir, con
     SceneLibrary lib;
     lib.registry_ = &registry;
     lib.dir_ = dir;
+    if (const auto nul = text->find('\0'); nul != std::string::npos)
+        return setError(buildPath + ": malformed JSON: a NUL byte at offset " + std::to_string(nul));
     try {
         const json doc = json::parse(*text);
         auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();

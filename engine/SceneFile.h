@@ -75,6 +75,17 @@ struct SceneData {
     std::vector<ObjectData> roots;
 };
 
+// An asset file a scene names: an object's sprite, a Sprite field, a sound field.
+struct AssetUse {
+    std::string objectPath;  // "Canvas/Level"
+    std::string field;       // "sprite", "AudioSource.clip"
+    std::string path;        // below the assets folder, as written
+    bool sound = false;      // a sound; otherwise a picture
+};
+
+// Every asset `scene` names, in file order (a path named twice is listed twice).
+std::vector<AssetUse> AssetsNamed(const SceneData& scene);
+
 // Parses and validates one scene file. On success returns the scene; otherwise appends every
 // problem found to `errors` and returns nullopt. Never throws.
 std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel,

@@ -40,7 +40,7 @@ void RegisterEngineComponents(Registry& registry) {
         .PW_FIELD(TextLabel, color)
         .PW_FIELD(TextLabel, align);
     registry.Add<AudioSource>({"AudioSource"})
-        .PW_FIELD(AudioSource, clip)
+        .PW_FIELD(AudioSource, clip, kSoundAsset)
         .PW_FIELD(AudioSource, loop);
 }
 

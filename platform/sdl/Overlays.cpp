@@ -55,7 +55,8 @@ FakeAd::FakeAd(Outcome outcome, Answer answer)
     : outcome_(outcome),
       answer_(std::move(answer)),
       title_(kAdTitleText),
-      close_{{660.0f, 436.0f, 266.0f, 76.0f}, std::string(kAdCloseText)} {}
+      close_{{660.0f, 436.0f, 266.0f, 76.0f}, std::string(kAdCloseText)},
+      notice_(kAdNoRewardText) {}
 
 void FakeAd::Show(std::string award, double now) {
     if (shown_) return;
@@ -66,6 +67,7 @@ void FakeAd::Show(std::string award, double now) {
 }
 
 void FakeAd::Update(double now) {
+    if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
     if (!shown_) return;
     const double left = kAdSeconds - (now - shownAt_);
     if (left <= 0.0) {
@@ -75,13 +77,15 @@ void FakeAd::Update(double now) {
     countdown_ = std::to_string(int(std::ceil(left))) + std::string(kAdCountdownSuffix);
 }
 
-void FakeAd::Close() {
-    if (shown_) finish(award_ + "fail");
+void FakeAd::Close(double now) {
+    if (!shown_) return;
+    noticeUntil_ = now + kNoticeSeconds;
+    finish(award_ + "fail");
 }
 
-bool FakeAd::Tap(Vec2 point) {
+bool FakeAd::Tap(Vec2 point, double now) {
     if (!shown_ || !close_.rect.Contains(point)) return false;
-    Close();
+    Close(now);
     return true;
 }
 
@@ -91,6 +95,12 @@ void FakeAd::finish(const std::string& message) {
 }
 
 void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
+    if (noticeShown()) {
+        // Low over the middle, clear of the panels' buttons and the bar's faces.
+        const CanvasRect pill{-420.0f, -330.0f, 840.0f, 96.0f};
+        items.push_back(Picture(pill, {}, kPill));
+        items.push_back(Caption(pill, notice_, 44.0f, kWhite));
+    }
     if (!shown_) return;
     items.push_back(Picture(kWholeCanvas, kAdBackdrop));
     const CanvasRect titleBox{-926.0f, 440.0f, 140.0f, 78.0f};
@@ -108,7 +118,8 @@ void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
 // [SECTION] QuitConfirm
 
 QuitConfirm::QuitConfirm()
-    : question_(kQuitQuestionText),
+    : title_(kQuitTitleText),
+      question_(kQuitQuestionText),
       panel_{-360.0f, -240.0f, 720.0f, 480.0f},  // the panel art's own 3:2
       yes_{{-320.0f, -160.0f, 300.0f, 86.0f}, std::string(kQuitYesText)},
       no_{{20.0f, -160.0f, 300.0f, 86.0f}, std::string(kQuitNoText)} {}
@@ -127,9 +138,23 @@ void QuitConfirm::AppendItems(std::vector<DrawItem>& items) const {
     if (!shown_) return;
     items.push_back(Picture(kWholeCanvas, {}, kShade));
     items.push_back(Picture(panel_, kPanelArt));
+    // The panel art's ribbon spans its top 6 to 96 of 640, here scaled to 480.
+    const float scale = panel_.height / 640.0f;
+    const float top = panel_.bottom + panel_.height;
+    items.push_back(Caption({panel_.left, top - 96.0f * scale, panel_.width, 90.0f * scale},
+                            title_, 40.0f, kWhite));
     items.push_back(Caption({panel_.left, 0.0f, panel_.width, 140.0f}, question_, 56.0f, kCaption));
     yes_.AppendItems(items, 44.0f);
     no_.AppendItems(items, 44.0f);
+}
+
+// [SECTION] Turn the phone
+
+void AppendTurnPhoneItems(std::vector<DrawItem>& items) {
+    static const std::string text(kTurnPhoneText);
+    constexpr Color kLikeTheBars{12, 10, 20, 255};  // one even screen, bars included
+    items.push_back(Picture(kWholeCanvas, {}, kLikeTheBars));
+    items.push_back(Caption(kWholeCanvas, text, 150.0f, kWhite));
 }
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 // time, drawn through the same draw items as the scene, so it runs headless in tests.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,25 @@ struct OverlayButton {
 
 // The simulated rewarded ad. Shown when the game asks the host for one; after
 // kAdSeconds of real time it closes and answers with the award ("Reward"), closed early it
-// answers with the award followed by "fail". The game's time scale is 0 meanwhile, so only
-// real time counts.
+// answers with the award followed by "fail" and says so over the game for kNoticeSeconds. The
+// game's time scale is 0 meanwhile, so only real time counts.
 class FakeAd {
 public:
     enum class Outcome { Reward, Fail, None, Count };  // None: the host never answers
     using Answer = std::function<void(const std::string& message)>;
     static constexpr double kAdSeconds = 3.0;
+    static constexpr double kNoticeSeconds = 2.0;
 
     FakeAd(Outcome outcome, Answer answer);
 
     void Show(std::string award, double now);  // a second request while shown is ignored
     bool shown() const { return shown_; }
     void Update(double now);                   // ends the ad once its time is up
-    void Close();                              // the player leaves early
+    void Close(double now);                    // the player leaves early
     // A tap (press and release) at `point`: true when it closed the ad.
-    bool Tap(Vec2 point);
+    bool Tap(Vec2 point, double now);
+    // The "no reward" notice after an early close; it takes no taps.
+    bool noticeShown() const { return noticeUntil_.has_value(); }
 
     const std::string& countdownText() const { return countdown_; }
     void AppendItems(std::vector<DrawItem>& items) const;
@@ -52,10 +56,12 @@ private:
     std::string countdown_;
     std::string title_;
     OverlayButton close_;
+    std::string notice_;
+    std::optional<double> noticeUntil_;
 };
 
-// "Quit the game?" over the menu: Esc again or "退出" quits, "取消" or a tap beside the panel
-// goes back.
+// "Quit the game?" over the menu, its title on the panel's ribbon: "退出" quits; "取消", a tap
+// beside the panel or Esc again goes back.
 class QuitConfirm {
 public:
     enum class Tapped { Nothing, Quit, Cancel, Count };
@@ -69,10 +75,15 @@ public:
 
 private:
     bool shown_ = false;
+    std::string title_;
     std::string question_;
     CanvasRect panel_;
     OverlayButton yes_;
     OverlayButton no_;
 };
+
+// Shown instead of the scene on a portrait screen, where the canvas would be a thin strip: the
+// request to turn the phone, large enough to read across a narrow screen.
+void AppendTurnPhoneItems(std::vector<DrawItem>& items);
 
 }  // namespace pw

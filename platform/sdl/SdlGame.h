@@ -8,13 +8,16 @@
 // renderer has it and are paced to 60 a second otherwise; a frame whose draw list is unchanged
 // is not drawn again (unless frames are being counted), so a still screen costs next to
 // nothing, and with the software renderer only the pixels around what changed are repainted.
-// Minimised or in the background, the loop sleeps in SDL_WaitEvent.
+// Minimised or in the background, the loop sleeps in SDL_WaitEvent. A portrait window shows
+// only the request to turn the phone, and the engine gets no frames meanwhile.
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
@@ -37,6 +40,19 @@ struct SdlOptions {
     bool verbose = false;
     FakeAd::Outcome adOutcome = FakeAd::Outcome::Reward;
     FakeAd::Answer adAnswer;  // delivers the ad's message to the game
+    // Tests: runs at the top of each turn of the loop, before its events are read (a test
+    // pushes its input there); returning false ends the loop as a quit does.
+    std::function<bool()> beforeEvents;
+};
+
+// What reaches the engine from the player, in order (the session recorder, app/Record.h).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    // Before each frame, with its measured time; returns the time to run the frame with.
+    virtual float FrameStarting(float dt) = 0;
+    virtual void Tapping(const GameObject& button) = 0;  // before the button's click runs
+    virtual void BackPressing() = 0;                     // before the scene is offered the back key
 };
 
 class SdlGame {
@@ -55,11 +71,23 @@ public:
     // Plays the engine's audio and reports its failed scene loads; call before Run. The engine
     // must outlive this object, which lets go of it when destroyed.
     void Attach(Engine& engine);
+    // Null for none; must outlive Run.
+    void Observe(InputObserver* observer) { observer_ = observer; }
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
     // Until the player quits, the game quits, a quit signal arrives (QuitSignals.h) or the
-    // frame count is reached; the exit status.
+    // frame count is reached; the exit status. The desktop's loop: Step paced to the display,
+    // sleeping while minimised.
     int Run();
+    // One pass of the loop: events, a frame, a present where the picture changed. False once
+    // the game is over; then Finish gives the exit status. A browser calls this once per
+    // animation frame instead of Run.
+    bool Step();
+    int Finish();
+    bool suspended() const { return suspended_; }
+
+    // Called once, after the first present.
+    std::function<void()> onFirstPresent;
 
 private:
     explicit SdlGame(const SdlOptions& options);
@@ -71,7 +99,9 @@ private:
     void pointerUp(Vec2 windowPoint);
     void escape();
     void updateLetterbox();
-    void buildFrame();
+    bool finished() const;
+    bool portrait() const;
+    void buildFrame(bool portrait);
     void paint();      // the draw list, over the frame on screen where that one is kept
     void redrawAll();  // the next frame is painted whole
     bool saveScreenshot();
@@ -85,6 +115,7 @@ private:
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
+    InputObserver* observer_ = nullptr;
 
     Letterbox box_;
     DrawList list_;
@@ -97,8 +128,11 @@ private:
     bool suspended_ = false;
     bool quit_ = false;
     bool failed_ = false;  // a scene failed to load: exit with an error
+    bool done_ = false;  // the frame count is reached
     long presented_ = 0;
+    double last_ = 0.0;  // start of the previous frame
     bool screenshotTaken_ = false;
+    bool screenshotFailed_ = false;
 };
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 // The partywalk executable's command line and exit statuses, run as a process.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +79,34 @@ TEST(PartywalkCheck, ReportsEveryProblemOfABrokenScene) {
     EXPECT_TRUE(reported({"scenes/bad.json: Canvas/Go", "clickable"})) << o.out;
     EXPECT_TRUE(reported({"scenes/bad.json: Canvas/Back", "Canvas/Missing"})) << o.out;
     for (const auto& p : problems) EXPECT_EQ(p.rfind("scenes/bad.json: ", 0), 0u) << p;
+}
+
+// Each picture or sound that will not load is named by scene, object and field, with why (the
+// decoders' own words for what they cannot decode).
+TEST(PartywalkCheck, NamesEveryAssetThatDoesNotLoad) {
+    auto o = partywalk("check --assets '" PW_FIXTURES_DIR "/check'");
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> expected{
+        "scenes/menu.json: Canvas/Typo: sprite: cannot load art/fnie.svg: No such file or directory",
+        "scenes/menu.json: Canvas/Junk: sprite: cannot load art/junk.png: ",
+        "scenes/menu.json: Canvas/Folder: sprite: cannot load art/folder.svg: not a regular file but a directory",
+        "scenes/menu.json: Canvas/Music: AudioSource.clip: cannot load sounds/junk.ogg: ",
+        "scenes/level.json: Fail: AudioSource.clip: cannot load sounds/none.ogg: No such file or directory"};
+    std::istringstream lines(o.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), expected.size()) << o.out;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].substr(0, expected[i].size()), expected[i]);
+        EXPECT_GT(got[i].size(), got[i].rfind(": ") + 2) << "no reason: " << got[i];
+    }
+}
+
+TEST(PartywalkCheck, TheGamesOwnAssetsPass) {
+    auto o = partywalk("check");
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_THAT(o.out, ::testing::EndsWith(" scenes ok\n"));
 }
 
 TEST(PartywalkCheck, CleanBuildPrintsASummary) {

@@ -205,6 +205,9 @@ TEST_F(SimTest, ScriptWithEveryCommandPrintsTheContractFormats) {
         "set Buttonevents1.belowDetermine 3\n"
         "set AdEmpty.messages 7\n"
         "print volume belowDetermine AdEmpty.messages\n"
+        "expect note hé 你好\n"
+        "expect RewardDialog.active true\n"
+        "tap buttonPaused\n"
         "print buttonStop imageSwk jiLiTimeText openSound\n"
         "trace off\n"
         "call Pause\n"
@@ -259,6 +262,7 @@ TEST_F(SimTest, ScriptWithEveryCommandPrintsTheContractFormats) {
               "volume 0.75\n"
               "belowDetermine 3\n"
               "AdEmpty.messages 7\n"
+              "event timescale 0\n"
               "buttonStop none\n"
               "imageSwk Canvas/Swk\n"
               "jiLiTimeText Canvas/TimeText\n"
@@ -333,6 +337,14 @@ TEST_F(SimTest, BadLinesStopTheScriptWithTheirLineNumber) {
         {"frame 1 2", "frame takes at most a count"},
         {"trace maybe", "trace takes on or off"},
         {"load", "load takes a scene name"},
+        {"tap /Canvas/Locked", "\"/Canvas/Locked\" is not interactable"},
+        {"tap /Canvas/Hidden/Inner", "is hidden, so no tap can reach it"},
+        {"tap imageSwk", "tap: \"imageSwk\" carries no button"},
+        {"expect Timer 39", "expect Timer: \"39\" was expected, \"40\" is what this build has"},
+        {"expect note hé", "\"hé\" was expected, \"hé 你好\""},
+        {"expect nosuch 1", "no field \"nosuch\""},
+        {"expect", "expect takes an item and the value"},
+        {"back now", "back takes no words, not 1 word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -84,16 +84,24 @@ wait_for 20 "the menu on screen with OpenGL" not_flat "$work/gl.png"
 kill -0 "$game_pid" 2>/dev/null || fail "the game left its OpenGL window"
 echo "smoke: $(grep -m1 '^renderer' "$work/stderr" || echo 'renderer unknown') kept its window"
 
-# Esc in the menu asks first; Esc again quits, cleanly.
+# Esc in the menu asks first; Esc again backs out of the question; "退出" quits, cleanly.
 sleep 0.3 && shot "$work/gl.png"
 DISPLAY=":$display" xdotool key Escape  # no window manager: keys go to the window under the pointer
 confirm_shown() { shot "$work/confirm.png" && differs "$work/gl.png" "$work/confirm.png"; }
 wait_for 10 "the quit confirm" confirm_shown
 DISPLAY=":$display" xdotool key Escape
+confirm_gone() { shot "$work/back.png" && ! differs "$work/gl.png" "$work/back.png"; }
+wait_for 10 "Esc to cancel the quit confirm" confirm_gone
+kill -0 "$game_pid" 2>/dev/null || fail "Esc in the quit confirm quit the game"
+DISPLAY=":$display" xdotool key Escape
+wait_for 10 "the quit confirm again" confirm_shown
+# This game's window (OpenGL made SDL replace the first one it opened).
+wid=$(DISPLAY=":$display" xdotool search --name '^partywalk$' | tail -n1)
+click -170 -117  # "退出"
 exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 wait_for 10 "the game to quit" exited
 status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "quitting from the menu exited with status $status"
-echo "smoke: Esc, Esc quit from the menu"
+echo "smoke: Esc asked, Esc cancelled, 退出 quit from the menu"

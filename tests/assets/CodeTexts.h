@@ -25,9 +25,12 @@ inline constexpr std::array kCodeTexts{
     CodeText{"platform/sdl/Texts.h", kAdTitleText},
     CodeText{"platform/sdl/Texts.h", kAdCountdownSuffix},
     CodeText{"platform/sdl/Texts.h", kAdCloseText},
+    CodeText{"platform/sdl/Texts.h", kAdNoRewardText},
+    CodeText{"platform/sdl/Texts.h", kQuitTitleText},
     CodeText{"platform/sdl/Texts.h", kQuitQuestionText},
     CodeText{"platform/sdl/Texts.h", kQuitYesText},
     CodeText{"platform/sdl/Texts.h", kQuitNoText},
+    CodeText{"platform/sdl/Texts.h", kTurnPhoneText},
 };
 
 }  // namespace pw::test

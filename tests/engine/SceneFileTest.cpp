@@ -109,6 +109,10 @@ const BadScene kBadScenes[] = {
     {"binding with an extra field",
      WithA(R"({"type": "Button", "onClick": [{"target": "A", "component": "Probe", "op": "Poke", "arg": 1}]})"),
      "scenes/s.json: A: Button.onClick: binding 0: unknown field \"arg\""},
+    {"a NUL byte after the scene", std::string(R"({"objects": []})") + '\0' + R"(, "junk")",
+     "scenes/s.json: malformed JSON: a NUL byte at offset 15"},
+    {"text after the scene", R"({"objects": []} {"objects": []})",
+     "scenes/s.json: malformed JSON: parse error at line 1, column 17: syntax error while parsing value - unexpected '{'; expected end of input"},
     {"error in a child names its path",
      R"({"objects": [ {"name": "A", "children": [ {"name": "A1", "components": [ {"type": "Probe", "flag": 0} ]} ]} ]})",
      "scenes/s.json: A/A1: Probe.flag: expected a bool, got a whole number"},
@@ -173,6 +177,25 @@ TEST(SceneFile, DuplicateSiblingNamesResolveToTheFirst) {
     EXPECT_EQ(w.Get<Probe>("A").text->text, "first");
     EXPECT_EQ(w.engine.FindPath("D"), &w.At("D"));
     EXPECT_NE(w.At("D").GetComponent<TextLabel>(), nullptr);
+}
+
+// What `check` opens: every sprite, Sprite field and sound a scene names, with where it is named.
+TEST(SceneFile, AssetsNamedListsEveryPictureAndSoundWithItsPlace) {
+    static const Registry registry = MakeTestRegistry();
+    std::vector<LoadError> errors;
+    auto scene = ParseScene("s", "scenes/s.json", R"({ "objects": [
+      { "name": "Canvas", "sprite": "art/bg.svg", "children": [
+        { "name": "A", "components": [ { "type": "Probe", "art": "art/p.svg", "label": "art/not.svg" } ] },
+        { "name": "L", "components": [ { "type": "AudioSource", "clip": "sounds/fail.ogg" } ] },
+        { "name": "Silent", "components": [ { "type": "AudioSource" } ] } ] } ] })",
+                            registry, errors);
+    ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0].str());
+    std::vector<std::string> listed;
+    for (const AssetUse& u : AssetsNamed(*scene))
+        listed.push_back(u.objectPath + " " + u.field + " " + u.path + (u.sound ? " sound" : " picture"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Canvas sprite art/bg.svg picture",
+                                                "Canvas/A Probe.art art/p.svg picture",
+                                                "Canvas/L AudioSource.clip sounds/fail.ogg sound"}));
 }
 
 TEST(SceneFile, EveryKindOfValueReachesTheComponents) {

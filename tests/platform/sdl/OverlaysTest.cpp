@@ -36,17 +36,41 @@ TEST(FakeAd, CountsDownInRealSecondsThenPaysTheAward) {
     EXPECT_EQ(run.answers.size(), 1u);
 }
 
-TEST(FakeAd, ClosedEarlyItFails) {
+std::vector<std::string_view> TextsOf(const FakeAd& ad) {
+    std::vector<DrawItem> items;
+    ad.AppendItems(items);
+    std::vector<std::string_view> texts;
+    for (const DrawItem& i : items)
+        if (i.kind == DrawKind::Text) texts.push_back(i.text);
+    return texts;
+}
+
+TEST(FakeAd, ClosedEarlyItFailsAndSaysSoForTwoSeconds) {
     AdRun run(FakeAd::Outcome::Reward);
     run.ad.Show("Reward", 0.0);
     run.ad.Update(1.0);
-    EXPECT_FALSE(run.ad.Tap({0.0f, 0.0f}));  // a tap beside the close button
+    EXPECT_FALSE(run.ad.Tap({0.0f, 0.0f}, 1.0));  // a tap beside the close button
     EXPECT_TRUE(run.ad.shown());
-    EXPECT_TRUE(run.ad.Tap(kCloseButton));
+    EXPECT_FALSE(run.ad.noticeShown());
+    EXPECT_TRUE(run.ad.Tap(kCloseButton, 1.5));
     EXPECT_FALSE(run.ad.shown());
     EXPECT_EQ(run.answers, std::vector<std::string>{"Rewardfail"});
-    run.ad.Update(5.0);
+    EXPECT_EQ(TextsOf(run.ad), std::vector<std::string_view>{"广告没看完，没有奖励"});
+    run.ad.Update(3.49);
+    EXPECT_TRUE(run.ad.noticeShown());
+    run.ad.Update(3.5);
+    EXPECT_FALSE(run.ad.noticeShown());
+    EXPECT_TRUE(TextsOf(run.ad).empty());
     EXPECT_EQ(run.answers.size(), 1u);
+    // Esc closes it the same way; an ad that runs its course says nothing.
+    run.ad.Show("Reward", 10.0);
+    run.ad.Close(11.0);
+    EXPECT_TRUE(run.ad.noticeShown());
+    AdRun full(FakeAd::Outcome::Reward);
+    full.ad.Show("Reward", 0.0);
+    full.ad.Update(3.0);
+    EXPECT_EQ(full.answers, std::vector<std::string>{"Reward"});
+    EXPECT_FALSE(full.ad.noticeShown());
 }
 
 TEST(FakeAd, OutcomesChosenForTests) {
@@ -61,7 +85,7 @@ TEST(FakeAd, OutcomesChosenForTests) {
     none.ad.Update(3.5);
     EXPECT_FALSE(none.ad.shown());
     none.ad.Show("Reward", 10.0);
-    none.ad.Close();
+    none.ad.Close(11.0);
     EXPECT_FALSE(none.ad.shown());
     EXPECT_TRUE(none.answers.empty());
 }
@@ -85,10 +109,7 @@ TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
     EXPECT_EQ(items.front().sprite, "art/ui/ad.svg");
     // As wide as the widest view: no screen shape shows the scene beside it.
     EXPECT_EQ(items.front().rect, (CanvasRect{-1280.0f, -540.0f, 2560.0f, 1080.0f}));
-    std::vector<std::string_view> texts;
-    for (const DrawItem& i : items)
-        if (i.kind == DrawKind::Text) texts.push_back(i.text);
-    EXPECT_EQ(texts, (std::vector<std::string_view>{"广告", "3秒后获得奖励", "关闭"}));
+    EXPECT_EQ(TextsOf(run.ad), (std::vector<std::string_view>{"广告", "3秒后获得奖励", "关闭"}));
 }
 
 TEST(QuitConfirm, TapsQuitCancelOrMiss) {
@@ -103,6 +124,32 @@ TEST(QuitConfirm, TapsQuitCancelOrMiss) {
     confirm.Show();
     EXPECT_EQ(confirm.Tap({800.0f, 400.0f}), QuitConfirm::Tapped::Cancel);  // beside the panel
     EXPECT_FALSE(confirm.shown());
+}
+
+// The title sits on the panel art's red ribbon, white, above the question on the paper.
+TEST(QuitConfirm, TitleOnTheRibbonQuestionBelow) {
+    QuitConfirm confirm;
+    confirm.Show();
+    std::vector<DrawItem> items;
+    confirm.AppendItems(items);
+    const DrawItem* panel = nullptr;
+    std::vector<const DrawItem*> texts;
+    for (const DrawItem& i : items) {
+        if (i.sprite == "art/ui/panel.svg") panel = &i;
+        if (i.kind == DrawKind::Text) texts.push_back(&i);
+    }
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "退出游戏");
+    EXPECT_EQ(texts[1]->text, "确定要退出吗？");
+    // The ribbon: 6 to 96 of the art's 640 from its top.
+    const float top = panel->rect.bottom + panel->rect.height;
+    const float ribbonMid = top - 51.0f * panel->rect.height / 640.0f;
+    const CanvasRect& title = texts[0]->rect;
+    EXPECT_NEAR(title.bottom + title.height * 0.5f, ribbonMid, 2.0f);
+    EXPECT_LE(texts[0]->fontSize, title.height);
+    EXPECT_EQ(texts[0]->color, (Color{255, 255, 255, 255}));
+    EXPECT_LT(texts[1]->rect.bottom + texts[1]->rect.height, title.bottom);
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "app/Record.h"
+
+#include <algorithm>  // std::max
+#include <cmath>      // std::round
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+#include "ads/AdEmpty.h"  // kAdManagerObject
+#include "app/Sim.h"
+
+namespace pw {
+
+namespace {
+
+constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+// Exactly as `dt` reads it back: nine significant digits round-trip a float.
+std::string exactFloat(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    return buf;
+}
+
+void walk(const GameObject& object, const std::function<void(const GameObject&)>& visit) {
+    if (object.destroyed()) return;
+    visit(object);
+    for (const auto& child : object.children()) walk(*child, visit);
+}
+
+const GameObject& rootOf(const GameObject& object) {
+    const GameObject* o = &object;
+    while (o->parent()) o = o->parent();
+    return *o;
+}
+
+}  // namespace
+
+struct SessionRecorder::Token {
+    SessionRecorder* recorder;
+};
+
+SessionRecorder::SessionRecorder(Engine& engine, std::ostream& out, std::string_view header)
+    : engine_(&engine), out_(&out), token_(std::make_shared<Token>(Token{this})) {
+    std::istringstream lines{std::string(header)};
+    for (std::string text; std::getline(lines, text);) line("# " + text);
+    std::weak_ptr<Token> weak = token_;
+    engine.AddSceneLoadedHandler([weak](const std::string& scene) {
+        if (auto t = weak.lock()) t->recorder->sceneLoaded(scene);
+    });
+}
+
+SessionRecorder::~SessionRecorder() { Finish(); }
+
+void SessionRecorder::line(std::string_view text) {
+    *out_ << text << '\n';
+    out_->flush();  // what was played so far survives a crash
+}
+
+void SessionRecorder::flushFrames() {
+    if (runFrames_ == 0) return;
+    if (runDt_ != writtenDt_) {
+        line("dt " + exactFloat(runDt_));
+        writtenDt_ = runDt_;
+    }
+    line(runFrames_ == 1 ? std::string("frame") : "frame " + std::to_string(runFrames_));
+    runFrames_ = 0;
+}
+
+float SessionRecorder::FrameStarting(float measured) {
+    if (finished_) return measured;
+    carried_ += measured;
+    auto onGrid = [](double seconds) {
+        return float(std::max(0.0, std::round(seconds * kFrameGrid)) / kFrameGrid);
+    };
+    float dt = steady_;
+    if (steady_ < 0.0f || std::abs(carried_ - steady_) > kDrift) {
+        dt = onGrid(carried_);
+        steady_ = onGrid(measured);
+    }
+    carried_ -= dt;
+    if (runFrames_ > 0 && dt != runDt_) flushFrames();
+    runDt_ = dt;
+    ++runFrames_;
+    return dt;
+}
+
+std::string SessionRecorder::TapRef(const Engine& engine, const GameObject& button) {
+    const std::string path = button.path();
+    if (path.find_first_of(kBlanks) != std::string::npos) return "";  // one word per REF
+    const GameObject& root = rootOf(button);
+    if (root.name() == kAdManagerObject && root.keptAcrossLoads()) {
+        std::string panel = std::string(kAdManagerObject) + "/" + std::string(kDialogPanel);
+        if (path.starts_with(panel)) {
+            std::string rest = path.substr(panel.size());
+            for (std::string_view dialog : {"RewardDialog", "LoopDialog"})
+                if (rest == dialog || rest.starts_with(std::string(dialog) + "/")) return rest;
+        }
+    }
+    // A name shared with a sibling would take the tap to the first of them.
+    if (engine.FindPath(path) != &button) return "";
+    return "/" + path;
+}
+
+void SessionRecorder::Tapping(const GameObject& button) {
+    if (finished_) return;
+    flushFrames();
+    std::string ref = TapRef(*engine_, button);
+    if (ref.empty()) line("# a tap on \"" + button.path() + "\", which no REF names");
+    else line("tap " + ref);
+}
+
+void SessionRecorder::BackPressing() {
+    if (finished_) return;
+    flushFrames();
+    line("back");
+}
+
+void SessionRecorder::HostMessage(std::string_view message) {
+    if (finished_) return;
+    flushFrames();
+    if (message.find_first_of("\r\n") != std::string_view::npos)
+        line("# a host message over several lines, which a script line cannot carry");
+    else
+        line("host " + std::string(message));
+}
+
+void SessionRecorder::sceneLoaded(const std::string& scene) {
+    if (finished_) return;
+    flushFrames();
+    line("# load " + scene);
+}
+
+void SessionRecorder::Finish() {
+    if (finished_) return;
+    flushFrames();
+    finished_ = true;
+    token_.reset();
+
+    std::ostringstream quiet;
+    Sim reader(*engine_, quiet, quiet);
+    auto expect = [&](const std::string& item) {
+        auto value = reader.Read(item);
+        if (value && value->find_first_of("\r\n") == std::string::npos)
+            line("expect " + item + " " + *value);
+    };
+    line("# the state the session ended in");
+    expect("scene");
+    expect("timescale");
+    if (const Component* level = FindLevelController(*engine_))
+        for (const auto& f : level->type().fields) expect(std::string(f.name));
+    for (const auto& root : engine_->roots())
+        walk(*root, [&](const GameObject& o) {
+            std::string ref = TapRef(*engine_, o);
+            if (!ref.empty()) expect(ref + ".active");
+        });
+}
+
+}  // namespace pw

@@ -1,0 +1,70 @@
+#pragma once
+// `partywalk --record FILE`: writes a play session as a `partywalk sim` script while the
+// player plays, so that `partywalk sim FILE` replays it headless to the same state.
+//
+// What it writes, in the order it happened:
+//   dt SECONDS / frame N   the frame times; runs of equal frame times fold into one line
+//   tap REF                a tap that reached a button: "/path" from the scene root, or
+//                          "RewardDialog/..." and "LoopDialog/..." below the kept ad manager
+//   back                   the back key (Esc on the desktop), offered to the scene
+//   host TEXT              a message from the host, before the frame that delivers it
+//   # load NAME            a scene load, as a comment
+// and, when the session ends, the state it ended in as `expect` lines: the scene, the time
+// scale, every field of the level controller and the active flag of every object. A replay
+// on a build that drifted from the recording stops at the first line that no longer holds.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+
+namespace pw {
+
+class SessionRecorder {
+public:
+    // `header` lines are written first, each as a comment.
+    SessionRecorder(Engine& engine, std::ostream& out, std::string_view header = {});
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // Before each frame: takes the measured frame time and returns the one to run the frame
+    // with. Measured times never repeat exactly, so frames run with a steady time (the measured
+    // one on a grid of 1/kFrameGrid s) while the clock stays within kDrift of game time; the
+    // time not yet given to a frame is carried, and one frame takes it up when the drift grows.
+    // A steady frame rate folds into a few lines a second or so, however long the session.
+    float FrameStarting(float measured);
+    static constexpr int kFrameGrid = 240;          // steps a second
+    static constexpr double kDrift = 1.0 / 60.0;   // seconds the game clock may lag or lead
+    // Before the button's click runs.
+    void Tapping(const GameObject& button);
+    // Before the back key is offered to the scene.
+    void BackPressing();
+    // A message the host posted; the engine delivers it at the start of the next frame.
+    void HostMessage(std::string_view message);
+    // Writes the frames still folded and the end state. Nothing is recorded after it.
+    void Finish();
+
+    // The REF that `tap` names `button` by, or "" when no REF reaches it unambiguously.
+    static std::string TapRef(const Engine& engine, const GameObject& button);
+
+private:
+    struct Token;
+    void flushFrames();
+    void line(std::string_view text);
+    void sceneLoaded(const std::string& scene);
+
+    Engine* engine_;
+    std::ostream* out_;
+    std::shared_ptr<Token> token_;  // scene-loaded handlers cannot be removed: they check it
+    double carried_ = 0.0;  // measured time not yet given to a frame
+    float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
+    float runDt_ = 0.0f;
+    std::uint64_t runFrames_ = 0;
+    float writtenDt_ = -1.0f;  // the last `dt` written; sim starts at its own default
+    bool finished_ = false;
+};
+
+}  // namespace pw

@@ -1,0 +1,336 @@
+// Sessions recorded by `partywalk --record` replay headless to the state they were recorded in.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>  // getpid
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>  // std::count
+
+#include "ads/AdEmpty.h"  // kAdManagerObject, kRewardOperation
+#include "app/Boot.h"
+#include "app/Commands.h"
+#include "app/Record.h"
+#include "app/Sim.h"
+#include "engine/Canvas.h"
+#include "engine/Draw.h"
+#include "engine/Widgets.h"
+
+namespace pw {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Scratch(const std::string& name) {
+    return ::testing::TempDir() + "pw_record_" + std::to_string(::getpid()) + "_" + name;
+}
+
+void Walk(const GameObject& o, const std::function<void(const GameObject&)>& visit) {
+    if (o.destroyed()) return;
+    visit(o);
+    for (const auto& c : o.children()) Walk(*c, visit);
+}
+
+// What a replay must reproduce: the scene, the time scale, every field of the level controller
+// and every object's active flag and position, keyed by what they are.
+std::map<std::string, std::string> Snapshot(Engine& engine) {
+    std::map<std::string, std::string> state;
+    std::ostringstream quiet;
+    Sim reader(engine, quiet, quiet);
+    state["scene"] = engine.activeSceneName();
+    state["timescale"] = *reader.Read("timescale");
+    if (const Component* level = FindLevelController(engine))
+        for (const auto& f : level->type().fields)
+            state["field " + std::string(f.name)] = reader.Read(f.name).value_or("?");
+    for (const auto& root : engine.roots())
+        Walk(*root, [&](const GameObject& o) {
+            const Vec3 p = o.localPosition;
+            state["object " + o.path()] = std::string(o.activeSelf() ? "shown" : "hidden") +
+                                          " at " + std::to_string(p.x) + "," +
+                                          std::to_string(p.y);
+        });
+    return state;
+}
+
+void ExpectSameState(const std::map<std::string, std::string>& recorded,
+                     const std::map<std::string, std::string>& replayed) {
+    EXPECT_EQ(recorded.size(), replayed.size());
+    for (const auto& [key, value] : recorded) {
+        auto it = replayed.find(key);
+        if (it == replayed.end()) ADD_FAILURE() << key << " is missing from the replay";
+        else EXPECT_EQ(it->second, value) << key;
+    }
+}
+
+struct Replay {
+    SimStatus status;
+    std::string err;
+    std::map<std::string, std::string> state;
+};
+
+Replay ReplayScript(const std::string& assets, const std::string& script) {
+    std::string error;
+    auto boot = Boot::Create({assets, std::nullopt, {}}, &error);
+    if (!boot) return {SimStatus::LoadFailed, error, {}};
+    std::ostringstream out, err;
+    Replay replay{SimStatus::Ok, "", {}};
+    {
+        Sim sim(*boot->engine, out, err);
+        replay.status = sim.Launch();
+        std::istringstream in(script);
+        if (replay.status == SimStatus::Ok) replay.status = sim.Run(in);
+    }
+    replay.err = err.str();
+    replay.state = Snapshot(*boot->engine);
+    return replay;
+}
+
+// A player's input, pushed into the game's event queue as SDL would deliver it.
+void PushTap(Engine& engine, std::string_view path) {
+    const GameObject* object = engine.FindPath(path);
+    ASSERT_TRUE(object) << path;
+    const Vec3 world = object->worldPosition();
+    const CanvasRect rect = VisualRect(object->visual, {world.x, world.y});
+    const Letterbox box(1280, 720, 1280, 720);
+    const Vec2 at = box.CanvasToWindow({rect.left + rect.width / 2, rect.bottom + rect.height / 2});
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+        SDL_PushEvent(&e);
+    }
+}
+
+void PushEscape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+}
+
+// The real game loop (RunPlay, SdlGame) on SDL's dummy video and audio drivers: taps and keys
+// go through the game's own event handling, frame times are the loop's real ones.
+TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
+    const std::string file = Scratch("session.sim");
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("XDG_CACHE_HOME", Scratch("cache").c_str(), 1);
+
+    // Turn of the loop at which each input is pushed; the last ends the session.
+    const std::vector<std::pair<int, std::function<void(Engine&)>>> inputs{
+        {3, [](Engine& e) { PushTap(e, "Canvas/Level1"); }},
+        {8, [](Engine& e) { PushTap(e, "Canvas/Bar/Swk"); }},
+        {50, [](Engine& e) { PushTap(e, "Canvas/Pause"); }},
+        {56, [](Engine&) { PushEscape(); }},  // resumes
+        {70, [](Engine&) { PushEscape(); }},  // pauses
+        {74, [](Engine& e) { PushTap(e, "Canvas/Paused/Resume"); }},
+        {120, {}},
+    };
+    std::size_t next = 0;
+    int turn = 0;
+    std::map<std::string, std::string> recorded;
+    PlayProbe probe;
+    probe.beforeEvents = [&](Engine& engine) {
+        ++turn;
+        while (next < inputs.size() && inputs[next].first == turn) {
+            if (!inputs[next].second) return false;
+            inputs[next++].second(engine);
+        }
+        return true;
+    };
+    probe.atEnd = [&](Engine& engine) { recorded = Snapshot(engine); };
+
+    PlayOptions options;
+    options.common.assets = PW_ASSETS_DIR;
+    options.record = file;
+    ASSERT_EQ(RunPlay(options, &probe), 0);
+    ::unsetenv("SDL_RENDER_DRIVER");
+
+    const std::string script = ReadFile(file);
+    // Every input reached the game and the recording.
+    EXPECT_NE(script.find("tap /Canvas/Level1\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("tap /Canvas/Bar/Swk\n"), std::string::npos) << script;
+    const auto firstBack = script.find("back\n");
+    EXPECT_NE(firstBack, std::string::npos) << script;
+    EXPECT_NE(script.find("back\n", firstBack + 1), std::string::npos) << script;
+    EXPECT_NE(script.find("tap /Canvas/Paused/Resume\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("expect Timer "), std::string::npos) << script;
+    EXPECT_EQ(recorded.at("field playSwkMove"), "true");
+
+    Replay replay = ReplayScript(PW_ASSETS_DIR, script);
+    EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
+    ExpectSameState(recorded, replay.state);
+}
+
+// The same calls SdlGame and the desktop host make, without a window: frames of changing
+// length, taps through HitTest's buttons, the host's reward message. Deterministic, so the
+// recording can be replayed on scenes edited after it was made.
+class HeadlessSession {
+public:
+    explicit HeadlessSession(const std::string& assets) {
+        std::string error;
+        boot = Boot::Create({assets, std::nullopt, {}}, &error);
+        EXPECT_TRUE(boot) << error;
+        recorder = std::make_unique<SessionRecorder>(*boot->engine, script);
+        EXPECT_TRUE(boot->LoadFirstScene(nullptr));
+    }
+    Engine& engine() { return *boot->engine; }
+    void frames(int count, float measured) {
+        for (int i = 0; i < count; ++i) engine().Frame(recorder->FrameStarting(measured));
+    }
+    void tap(std::string_view path) {
+        GameObject* object = engine().FindPath(path);
+        ASSERT_TRUE(object) << path;
+        recorder->Tapping(*object);
+        Button* button = object->GetComponent<Button>();
+        ASSERT_TRUE(button && button->interactable && object->activeInHierarchy()) << path;
+        engine().RunBetweenFrames([button] { button->Click(); });
+    }
+    void host(const std::string& message) {
+        recorder->HostMessage(message);
+        engine().inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation),
+                              message);
+    }
+    std::string finish() {
+        recorder->Finish();
+        return script.str();
+    }
+
+    std::unique_ptr<Boot> boot;
+    std::ostringstream script;
+    std::unique_ptr<SessionRecorder> recorder;
+};
+
+struct Recorded {
+    std::string script;
+    std::map<std::string, std::string> state;
+};
+
+// Walk, run out of time, take the reward ad: the dialog's buttons and the host's message. The
+// session is over when it returns: the ad manager is a single instance per process.
+Recorded PlayRewardSession() {
+    HeadlessSession s(PW_ASSETS_DIR);
+    s.frames(2, 0.016f);
+    s.tap("Canvas/Level1");
+    s.frames(3, 0.017f);
+    s.tap("Canvas/Bar/Swk");
+    s.frames(130, 1.0f / 3.0f);  // past the 40 s countdown
+    s.tap("Canvas/GameOver/AD");
+    s.frames(2, 1.0f / 60.0f);
+    s.tap("AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes");
+    s.frames(5, 1.0f / 60.0f);
+    s.host("Reward");
+    s.frames(20, 1.0f / 60.0f);
+    std::string script = s.finish();
+    return {script, Snapshot(s.engine())};
+}
+
+TEST(RecordTest, RewardFlowRecordsDialogTapsAndHostMessagesBeforeTheirFrame) {
+    const auto [script, recorded] = PlayRewardSession();
+    EXPECT_NE(script.find("tap RewardDialog/Button_Yes\nframe 5\nhost Reward\nframe 20\n"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("expect timescale 1\n"), std::string::npos) << script;
+    EXPECT_NE(recorded.at("field Timer").find('.'), std::string::npos);  // 30 s given, some used
+
+    Replay replay = ReplayScript(PW_ASSETS_DIR, script);
+    EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
+    ExpectSameState(recorded, replay.state);
+}
+
+// Sessions played in the window and kept: each ends with the state it was recorded in, which
+// the replay must reach (a change to the game or its scenes that breaks one names the line).
+TEST(RecordTest, KeptSessionsReplayToTheirRecordedState) {
+    int sessions = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PW_FIXTURES_DIR "/sessions")) {
+        if (entry.path().extension() != ".sim") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++sessions;
+        const std::string script = ReadFile(entry.path().string());
+        ASSERT_NE(script.find("\nexpect Timer "), std::string::npos) << "no end state to reach";
+        Replay replay = ReplayScript(PW_ASSETS_DIR, script);
+        EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
+    }
+    EXPECT_GT(sessions, 0);
+}
+
+// The line of `script` that holds `text`, counted from 1.
+int LineOf(const std::string& script, const std::string& text) {
+    auto at = script.find(text);
+    if (at == std::string::npos) return 0;
+    return 1 + int(std::count(script.begin(), script.begin() + long(at), '\n'));
+}
+
+// The build's scenes copied, with one object's active flag changed in one scene.
+std::string EditedAssets(const std::string& name, const std::string& scene,
+                         const std::vector<std::string>& path, bool active) {
+    namespace fs = std::filesystem;
+    const fs::path dir = Scratch(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(PW_ASSETS_DIR) / "scenes", dir / "scenes", fs::copy_options::recursive);
+    const fs::path file = dir / "scenes" / (scene + ".json");
+    nlohmann::json json = nlohmann::json::parse(ReadFile(file.string()));
+    nlohmann::json* objects = &json["objects"];
+    nlohmann::json* object = nullptr;
+    for (const std::string& step : path) {
+        object = nullptr;
+        for (auto& o : *objects)
+            if (o["name"] == step) object = &o;
+        EXPECT_TRUE(object) << step;
+        if (!object) return dir.string();
+        objects = &(*object)["children"];
+    }
+    (*object)["active"] = active;
+    std::ofstream(file) << json.dump(2);
+    return dir.string();
+}
+
+TEST(RecordTest, ReplayOnChangedScenesStopsAtTheLineThatNoLongerHolds) {
+    const auto [script, recorded] = PlayRewardSession();
+    const std::string level = recorded.at("scene");
+    struct Case {
+        const char* name;
+        std::vector<std::string> path;
+        bool active;
+        std::string line;  // the script line the replay stops at
+        const char* says;
+    };
+    const Case cases[] = {
+        {"hidden_walker", {"Canvas", "Bar", "Swk"}, false, "tap /Canvas/Bar/Swk\n",
+         "is hidden, so no tap can reach it"},
+        {"shown_bar_button", {"Canvas", "Bar", "Xtq"}, true, "expect /Canvas/Bar/Xtq.active",
+         "\"false\" was expected, \"true\" is what this build has"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int line = LineOf(script, c.line);
+        ASSERT_GT(line, 0) << script;
+        Replay replay = ReplayScript(EditedAssets(c.name, level, c.path, c.active), script);
+        EXPECT_EQ(replay.status, SimStatus::ScriptError);
+        EXPECT_NE(replay.err.find("line " + std::to_string(line) + ": "), std::string::npos)
+            << replay.err;
+        EXPECT_NE(replay.err.find(c.says), std::string::npos) << replay.err;
+    }
+}
+
+}  // namespace
+}  // namespace pw
