@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ads/AdEmpty.h"
-#include "ads/AdRequests.h"  // kRewardMethod
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/DesktopHost.h"
 #include "app/Record.h"
 #include "platform/sdl/SdlGame.h"
 
@@ -43,9 +43,10 @@ private:
 int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     BootOptions bootOptions;
     bootOptions.assets = options.common.assets;
-    bootOptions.isTestAd = options.common.isTestAd;
+    // Declared before the boot: the engine calls the host until it is gone.
+    DesktopHost host(options.common.isTestAd);
     std::string error;
-    std::unique_ptr<Boot> boot = Boot::Create(bootOptions, &error);
+    std::unique_ptr<Boot> boot = Boot::Create(bootOptions, &error, &host);
     if (!boot) {
         std::cerr << "partywalk: " << error << '\n';
         return 1;
@@ -90,9 +91,12 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     game->Attach(engine);
     std::optional<RecordInput> recordInput;
     if (recorder) game->Observe(&recordInput.emplace(*recorder));
-    boot->recordingHost.onCall = [&game](const RecordingHost::CallRecord& call) {
-        if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
-    };
+    host.SetAdOpener([&game](const std::string& award) { game->ShowRewardAd(award); });
+    // The window goes before the engine and the host: no ad may open into it after that.
+    struct ForgetWindow {
+        DesktopHost& host;
+        ~ForgetWindow() { host.SetAdOpener(nullptr); }
+    } forget{host};
 
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
@@ -110,7 +114,6 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     const int status = game->Run();
     if (recorder) recorder->Finish();
     if (probe && probe->atEnd) probe->atEnd(engine);
-    boot->recordingHost.onCall = nullptr;
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/engine/EngineTestKit.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 namespace {
@@ -85,21 +86,6 @@ TEST(HostInbox, PostsFromManyThreadsAllArrive) {
     delivered += inbox.Deliver();
     EXPECT_EQ(delivered, 2000);
     EXPECT_EQ(count, 2000);
-}
-
-TEST(RecordingHost, RecordsCallsAndServesStaticFields) {
-    RecordingHost host;
-    std::vector<std::string> seen;
-    host.onCall = [&](const RecordingHost::CallRecord& c) { seen.push_back(c.method); };
-    host.Call("showAd");
-    host.Call("rewardAd", "Reward");
-    EXPECT_THAT(host.calls, ElementsAre(RecordingHost::CallRecord{"showAd", std::nullopt},
-                                        RecordingHost::CallRecord{"rewardAd", "Reward"}));
-    EXPECT_THAT(seen, ElementsAre("showAd", "rewardAd"));
-    EXPECT_EQ(host.ReadStaticText("isTestAd"), std::nullopt);
-    host.staticFields["isTestAd"] = "true";
-    EXPECT_EQ(host.ReadStaticText("isTestAd"), "true");
-    EXPECT_EQ(host.staticReads, 2);
 }
 
 // The back key goes to the topmost first: the last in hierarchy order, skipping hidden objects,

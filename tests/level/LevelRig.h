@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "level/Buttonevents.h"
 #include "shell/Game.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 
