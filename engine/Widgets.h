@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own components: Button, TextLabel and AudioSource. They are registered under
-// "Button", "Text" and "AudioSource" like any game component (RegisterEngineComponents).
+// "Button", "Text" and "AudioSource" like any game component (RegisterEngineComponents), with
+// the effects of Tween.h.
 
 #include <functional>
 #include <string>
@@ -58,9 +59,16 @@ class AudioSource : public Component {
 public:
     std::string clip;  // asset path of the sound
     bool loop = false;
+    // What the player sees while the sound plays: shown at each Play and hidden cueSeconds of
+    // game time later (the clip's length), whether or not the sound switch lets it be heard.
+    GameObject* cue = nullptr;
+    float cueSeconds = 0.0f;
     // Hands the clip to the engine's audio output (Engine.h); the back end decides whether it is
-    // heard (only while the object is active in the hierarchy).
+    // heard (only while the object is active in the hierarchy). Shows the cue.
     void Play();
+
+private:
+    unsigned cuePlays_ = 0;  // a replay keeps the cue up for its own full length
 };
 
 void RegisterEngineComponents(Registry& registry);

@@ -144,7 +144,12 @@ TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
     ASSERT_NE(r.Find("Button"), nullptr);
     EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick", "clickSound"));
     EXPECT_THAT(names(r.Find("Text")), ElementsAre("text", "fontSize", "color", "align"));
-    EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop"));
+    EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop", "cue", "cueSeconds"));
+    EXPECT_EQ(r.Find("AudioSource")->field("cue")->kind, FieldKind::Object);
+    ASSERT_NE(r.Find("Tween"), nullptr);
+    EXPECT_NE(r.Find("Tween")->op("Play"), nullptr);
+    ASSERT_NE(r.Find("Toggle"), nullptr);
+    EXPECT_NE(r.Find("Toggle")->op("Hide"), nullptr);
     EXPECT_EQ(r.Find("Button")->field("onClick")->kind, FieldKind::Bindings);
     EXPECT_EQ(r.Find("Text")->field("color")->kind, FieldKind::Color);
     EXPECT_EQ(r.Find("Nope"), nullptr);
