@@ -44,7 +44,8 @@ void RegisterEngineComponents(Registry& registry) {
     registry.Add<Button>({"Button"})
         .PW_FIELD(Button, interactable)
         .PW_FIELD(Button, onClick)
-        .PW_FIELD(Button, clickSound);
+        .PW_FIELD(Button, clickSound)
+        .PW_FIELD(Button, backKey);
     registry.Add<TextLabel>({"Text"})
         .PW_FIELD(TextLabel, text)
         .PW_FIELD(TextLabel, fontSize)

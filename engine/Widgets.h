@@ -31,6 +31,9 @@ public:
     // source: silent while its object is hidden (a level puts it below a sound object, so the
     // sound switch silences it), and a switch that turns sound on is heard at once.
     std::string clickSound;
+    // The back key (Engine::PressBack) presses this button while it can be clicked: a dialog's
+    // "no" or "close", so the key backs out of the dialog as a tap there would.
+    bool backKey = false;
 
     // Listeners added by code at run time (the ad manager's dialog buttons).
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
@@ -42,6 +45,7 @@ public:
     // Engine::RunBetweenFrames, so that a scene load an operation asks for is applied once the
     // click is over.
     bool Click();
+    bool OnBackPress() override { return backKey && Click(); }
 
 private:
     std::vector<std::function<void()>> listeners_;

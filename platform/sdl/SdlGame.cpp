@@ -256,6 +256,8 @@ void SdlGame::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN: suspend(false); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setFocused(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setFocused(true); break;
                 default: break;
             }
             redrawAll();  // exposed, resized, restored: draw again
@@ -280,6 +282,20 @@ void SdlGame::suspend(bool suspended) {
     audio_->Suspend(suspended);
     last_ = now();  // the time away does not count as a frame
     redrawAll();
+    applicationPaused();
+}
+
+void SdlGame::setFocused(bool focused) {
+    focused_ = focused;
+    applicationPaused();
+}
+
+// Out of sight or behind another window, the player is away: the scene is told (a level
+// pauses itself), and told again on the way back.
+void SdlGame::applicationPaused() {
+    if (!engine_) return;
+    pressed_ = {};
+    engine_->SetApplicationPaused(suspended_ || !focused_);
 }
 
 bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth(); }

@@ -93,6 +93,8 @@ private:
     void createRenderer();
     void handle(const SDL_Event& event);
     void suspend(bool suspended);
+    void setFocused(bool focused);
+    void applicationPaused();
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
     void escape();
@@ -124,6 +126,7 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
+    bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;
     bool failed_ = false;  // a scene failed to load: exit with an error
     bool done_ = false;  // the frame count is reached

@@ -50,6 +50,7 @@ public:
         note("Back");
         return flag;
     }
+    void OnApplicationPause(bool paused) override { note(paused ? "Away" : "Back again"); }
 
     std::string who() const { return label.empty() ? gameObject().name() : label; }
 

@@ -119,6 +119,39 @@ TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 }
 
+// Leaving and coming back reach every live component in hierarchy order, once per change; one
+// that asks for a load while told gets it at once.
+TEST(Engine, ApplicationPauseIsOfferedToTheShownComponentsOncePerChange) {
+    World w({{"s", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe" } ], "children": [
+          { "name": "A1", "components": [ { "type": "Probe" } ] } ] },
+      { "name": "B", "components": [ { "type": "Probe" } ] },
+      { "name": "H", "active": false, "components": [ { "type": "Probe" } ] } ] })"},
+             {"other", R"({ "objects": [] })"}});
+    w.Load("s");
+    w.Take();
+    EXPECT_FALSE(w.engine.applicationPaused());
+    w.engine.SetApplicationPaused(false);
+    EXPECT_THAT(w.Take(), IsEmpty());
+    w.engine.SetApplicationPaused(true);
+    EXPECT_TRUE(w.engine.applicationPaused());
+    EXPECT_THAT(w.Take(), ElementsAre("A.Away", "A1.Away", "B.Away"));
+    w.engine.SetApplicationPaused(true);
+    EXPECT_THAT(w.Take(), IsEmpty());
+
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if (p.who() == "A" && cb == "Back again") {
+            w.At("B").SetActive(false);
+            w.engine.LoadScene("other");
+        }
+    };
+    w.engine.SetApplicationPaused(false);
+    // B, hidden on the way, is not told; the load follows.
+    EXPECT_THAT(w.Take(), ElementsAre("A.Back again", "B.OnDisable", "A1.Back again", "A1.OnDisable",
+                                      "A1.OnDestroy", "A.OnDisable", "A.OnDestroy", "B.OnDestroy"));
+    EXPECT_EQ(w.engine.activeSceneName(), "other");
+}
+
 TEST(Engine, QuitIsRecordedAndReported) {
     World w({{"one", R"({ "objects": [] })"}});
     int quits = 0;

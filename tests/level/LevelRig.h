@@ -80,6 +80,7 @@ public:
     }
 
     Engine& engine() { return *engine_; }
+    RecordingHost& host() { return host_; }
     Registry& registry() { return registry_; }
 
     // Loads the scene and runs one frame of no time, so that level start has run.
