@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/SceneFile.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 
 namespace pw::fuzz {
 
