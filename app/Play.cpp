@@ -94,6 +94,10 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
         if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
     };
 
+    // A broken scene says what the engine did about it, whatever the log does.
+    engine.hooks.onWarning = [](std::string_view line) {
+        std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
+    };
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
