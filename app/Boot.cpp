@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ads/AdRequests.h"  // kTestAdField
+
 #include "shell/Game.h"
 
 namespace pw {
@@ -18,7 +20,7 @@ std::unique_ptr<Boot> Boot::Create(const BootOptions& options, std::string* erro
         if (error) *error = "\"" + options.assets + "\" is not an asset folder: " + why;
         return nullptr;
     }
-    if (options.isTestAd) boot->recordingHost.staticFields["isTestAd"] = *options.isTestAd;
+    if (options.isTestAd) boot->recordingHost.staticFields[std::string(kTestAdField)] = *options.isTestAd;
     boot->host = host ? host : &boot->recordingHost;
     boot->engine = std::make_unique<Engine>(boot->registry, *boot->scenes, *boot->host);
     return boot;

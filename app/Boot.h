@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/HostBridge.h"
+#include "platform/headless/RecordingHost.h"
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
 

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "ads/AdEmpty.h"
-#include "ads/AdRequests.h"  // kRewardMethod
 #include "app/Boot.h"
 #include "app/Commands.h"
-#include "app/Record.h"
+#include "app/Play.h"
 #include "platform/sdl/SdlGame.h"
 
 namespace pw {
@@ -27,44 +26,34 @@ FakeAd::Outcome ToOutcome(AdResult result) {
     return FakeAd::Outcome::Reward;
 }
 
-class RecordInput : public InputObserver {
-public:
-    explicit RecordInput(SessionRecorder& recorder) : recorder_(&recorder) {}
-    float FrameStarting(float dt) override { return recorder_->FrameStarting(dt); }
-    void Tapping(const GameObject& button) override { recorder_->Tapping(button); }
-    void BackPressing() override { recorder_->BackPressing(); }
-
-private:
-    SessionRecorder* recorder_;
-};
 
 }  // namespace
 
-int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
+std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const PlayProbe* probe) {
+    std::unique_ptr<PlaySession> session(new PlaySession(options.common.isTestAd));
+    PlaySession& s = *session;
+    s.probe_ = probe;
     BootOptions bootOptions;
     bootOptions.assets = options.common.assets;
-    bootOptions.isTestAd = options.common.isTestAd;
     std::string error;
-    std::unique_ptr<Boot> boot = Boot::Create(bootOptions, &error);
-    if (!boot) {
+    s.boot_ = Boot::Create(bootOptions, &error, &s.host_);
+    if (!s.boot_) {
         std::cerr << "partywalk: " << error << '\n';
-        return 1;
+        return nullptr;
     }
-    Engine& engine = *boot->engine;
+    Engine& engine = *s.boot_->engine;
 
-    std::ofstream recordFile;
-    std::unique_ptr<SessionRecorder> recorder;
     if (!options.record.empty()) {
-        recordFile.open(options.record, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
+        s.recordFile_.open(options.record, std::ios::binary | std::ios::trunc);
+        if (!s.recordFile_) {
             std::cerr << "partywalk: cannot write the recording " << options.record << '\n';
-            return 1;
+            return nullptr;
         }
         std::string header = "A session of partywalk, recorded with --record.\nReplay it: ";
         header += options.common.isTestAd
                       ? "partywalk sim --is-test-ad '" + *options.common.isTestAd + "' FILE"
                       : "partywalk sim FILE";
-        recorder = std::make_unique<SessionRecorder>(engine, recordFile, header);
+        s.recorder_ = std::make_unique<SessionRecorder>(engine, s.recordFile_, header);
     }
 
     SdlOptions sdl;
@@ -76,23 +65,22 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     sdl.screenshot = options.screenshot;
     sdl.verbose = options.verbose;
     sdl.adOutcome = ToOutcome(options.adResult);
-    sdl.adAnswer = [&engine, &recorder](const std::string& message) {
+    SessionRecorder* recorder = s.recorder_.get();
+    sdl.adAnswer = [&engine, recorder](const std::string& message) {
         if (recorder) recorder->HostMessage(message);
         engine.inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation), message);
     };
     if (probe && probe->beforeEvents)
         sdl.beforeEvents = [&engine, probe] { return probe->beforeEvents(engine); };
-    std::unique_ptr<SdlGame> game = SdlGame::Open(sdl, &error);
-    if (!game) {
+    s.game_ = SdlGame::Open(sdl, &error);
+    if (!s.game_) {
         std::cerr << "partywalk: cannot open a window: " << error << '\n';
-        return 1;
+        return nullptr;
     }
+    SdlGame* game = s.game_.get();
     game->Attach(engine);
-    std::optional<RecordInput> recordInput;
-    if (recorder) game->Observe(&recordInput.emplace(*recorder));
-    boot->recordingHost.onCall = [&game](const RecordingHost::CallRecord& call) {
-        if (call.method == kRewardMethod) game->ShowRewardAd(call.arg.value_or(""));
-    };
+    if (recorder) game->Observe(&s.recordInput_.emplace(*recorder));
+    s.host_.SetAdOpener([game](const std::string& award) { game->ShowRewardAd(award); });
 
     // A broken scene says what the engine did about it, whatever the log does.
     engine.hooks.onWarning = [](std::string_view line) {
@@ -107,15 +95,30 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
         });
     }
     std::vector<LoadError> errors;
-    if (!boot->LoadFirstScene(&errors)) {
+    if (!s.boot_->LoadFirstScene(&errors)) {
         PrintLoadErrors(std::cerr, errors, "partywalk: ");
-        return 1;
+        return nullptr;
     }
-    const int status = game->Run();
-    if (recorder) recorder->Finish();
-    if (probe && probe->atEnd) probe->atEnd(engine);
-    boot->recordingHost.onCall = nullptr;
+    return session;
+}
+
+PlaySession::~PlaySession() {
+    // The window goes before the engine and the host: no ad may open into it after that.
+    host_.SetAdOpener(nullptr);
+}
+
+int PlaySession::Finish() {
+    const int status = game_->Finish();
+    if (recorder_) recorder_->Finish();
+    if (probe_ && probe_->atEnd) probe_->atEnd(*boot_->engine);
     return status;
+}
+
+int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
+    std::unique_ptr<PlaySession> session = PlaySession::Open(options, probe);
+    if (!session) return 1;
+    session->game().Run();
+    return session->Finish();
 }
 
 }  // namespace pw

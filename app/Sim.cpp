@@ -25,6 +25,7 @@
 #include "app/Commands.h"
 #include "app/Output.h"
 #include "engine/Widgets.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 

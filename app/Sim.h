@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 

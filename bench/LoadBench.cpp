@@ -9,6 +9,7 @@
 #include "BenchRig.h"
 #include "app/Sim.h"
 #include "shell/Game.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::bench {
 namespace {

@@ -96,29 +96,43 @@ bool Engine::RunBetweenFrames(const std::function<void()>& work, std::vector<Loa
     return applyPendingLoad(errors);
 }
 
+std::vector<Component*> Engine::shownComponents() const {
+    std::vector<Component*> out;
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_ || !o->activeSelf_) continue;
+        for (auto& c : o->components_) out.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+// Nothing is freed while the work runs, but one component may hide or destroy the next ones:
+// they are asked only while still live.
+bool Engine::stillOffered(const Component& c) {
+    return c.enabled_ && !c.gameObject().destroyed() && c.gameObject().activeInHierarchy();
+}
+
 bool Engine::PressBack() {
     bool taken = false;
     RunBetweenFrames([&] {
-        std::vector<Component*> offered;
-        std::vector<GameObject*> stack;
-        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->destroyed_ || !o->activeSelf_) continue;
-            for (auto& c : o->components_) offered.push_back(c.get());
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-        }
-        // Nothing is freed while the work runs, but one that declines may hide or destroy the
-        // next ones: they are asked only while still live.
-        for (std::size_t i = offered.size(); i-- > 0 && !taken;) {
-            Component& c = *offered[i];
-            if (!c.enabled_ || c.gameObject().destroyed() || !c.gameObject().activeInHierarchy())
-                continue;
-            taken = c.OnBackPress();
-        }
+        const std::vector<Component*> offered = shownComponents();
+        for (std::size_t i = offered.size(); i-- > 0 && !taken;)
+            if (stillOffered(*offered[i])) taken = offered[i]->OnBackPress();
     });
     return taken;
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    RunBetweenFrames([&] {
+        for (Component* c : shownComponents())
+            if (stillOffered(*c)) c->OnApplicationPause(paused);
+    });
 }
 
 bool Engine::applyPendingLoad(std::vector<LoadError>* errors) {

@@ -117,6 +117,12 @@ public:
     // took it; a back end that gets false does its own thing (the desktop asks to quit).
     bool PressBack();
 
+    // The player left the game (true: minimised, hidden, another window or app in front) or
+    // came back. A change is offered to every enabled component of an object active in the
+    // hierarchy, in hierarchy order (Component::OnApplicationPause); runs as RunBetweenFrames.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
     // [SECTION] Scenes
     // Asks for a load; applied at the end of the frame or of RunBetweenFrames.
     void LoadScene(std::string_view name);
@@ -183,6 +189,10 @@ private:
         Engine& engine;
     };
     bool busy() const { return inFrame_ || busy_ > 0; }
+    // Enabled or not, the components of every object whose own flag and its parents' are set,
+    // in hierarchy order.
+    std::vector<Component*> shownComponents() const;
+    static bool stillOffered(const Component& c);
     bool loadNow(std::string_view name, std::vector<LoadError>* errors);
     // Applies the load LoadScene asked for; a failure goes to onLoadFailed too.
     bool applyPendingLoad(std::vector<LoadError>* errors);
@@ -232,6 +242,7 @@ private:
     std::uint64_t frameCount_ = 0;
     bool inFrame_ = false;
     bool quit_ = false;
+    bool applicationPaused_ = false;
 };
 
 }  // namespace pw

@@ -2,23 +2,6 @@
 
 namespace pw {
 
-void RecordingHost::Call(std::string_view method) {
-    calls.push_back({std::string(method), std::nullopt});
-    if (onCall) onCall(calls.back());
-}
-
-void RecordingHost::Call(std::string_view method, std::string_view arg) {
-    calls.push_back({std::string(method), std::string(arg)});
-    if (onCall) onCall(calls.back());
-}
-
-std::optional<std::string> RecordingHost::ReadStaticText(std::string_view field) {
-    ++staticReads;
-    auto it = staticFields.find(field);
-    if (it == staticFields.end()) return std::nullopt;
-    return it->second;
-}
-
 void HostInbox::Register(std::string receiver, std::string op, Handler handler) {
     handlers_[{std::move(receiver), std::move(op)}] = std::move(handler);
 }

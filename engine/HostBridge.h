@@ -1,7 +1,7 @@
 #pragma once
 // The host bridge: how the game talks to the host activity (the Android activity that shows
-// ads) and how the host's messages come back. Back ends: platform/android (JNI), the desktop
-// simulated host (platform/headless/SimHost.h), and RecordingHost below for tests.
+// ads) and how the host's messages come back. Bridges: platform/android/JniHostBridge.h (JNI),
+// app/DesktopHost.h (the desktop's fake ad), platform/headless/RecordingHost.h (tests, sim).
 
 #include <functional>
 #include <map>
@@ -22,24 +22,6 @@ public:
     virtual void Call(std::string_view method, std::string_view arg) = 0;
     // A static text field of the host activity's class; nullopt when absent or on any failure.
     virtual std::optional<std::string> ReadStaticText(std::string_view field) = 0;
-};
-
-// Records every call; static fields are set by the test.
-class RecordingHost : public HostBridge {
-public:
-    struct CallRecord {
-        std::string method;
-        std::optional<std::string> arg;
-        friend bool operator==(const CallRecord&, const CallRecord&) = default;
-    };
-    void Call(std::string_view method) override;
-    void Call(std::string_view method, std::string_view arg) override;
-    std::optional<std::string> ReadStaticText(std::string_view field) override;
-
-    std::vector<CallRecord> calls;
-    std::map<std::string, std::string, std::less<>> staticFields;
-    int staticReads = 0;
-    std::function<void(const CallRecord&)> onCall;  // observer (sim's trace)
 };
 
 // Host to game. The host may post from any thread; the engine delivers on its main thread

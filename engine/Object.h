@@ -79,6 +79,8 @@ public:
     // The back key (Esc, the Android back key, the web's Escape), offered by Engine::PressBack.
     // Returns whether this component took it; one that does not passes it on.
     virtual bool OnBackPress() { return false; }
+    // The player left the game (true) or came back, offered by Engine::SetApplicationPaused.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // A handle that reads as absent once this component is gone or stopped.
     template <class T>

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Registry.h"
+#include "engine/Tween.h"
 
 namespace pw {
 
@@ -27,13 +28,24 @@ bool Button::Click() {
     return true;
 }
 
-void AudioSource::Play() { engine().PlayAudio(*this); }
+void AudioSource::Play() {
+    engine().PlayAudio(*this);
+    if (!cue) return;
+    cue->SetActive(true);
+    const unsigned play = ++cuePlays_;
+    Weak<GameObject> shown = cue->weak();
+    engine().StartRoutine(*this, {{cueSeconds, [this, play, shown] {
+                                       GameObject* c = shown.get();
+                                       if (c && play == cuePlays_) c->SetActive(false);
+                                   }}});
+}
 
 void RegisterEngineComponents(Registry& registry) {
     registry.Add<Button>({"Button"})
         .PW_FIELD(Button, interactable)
         .PW_FIELD(Button, onClick)
-        .PW_FIELD(Button, clickSound);
+        .PW_FIELD(Button, clickSound)
+        .PW_FIELD(Button, backKey);
     registry.Add<TextLabel>({"Text"})
         .PW_FIELD(TextLabel, text)
         .PW_FIELD(TextLabel, fontSize)
@@ -41,7 +53,10 @@ void RegisterEngineComponents(Registry& registry) {
         .PW_FIELD(TextLabel, align);
     registry.Add<AudioSource>({"AudioSource"})
         .PW_FIELD(AudioSource, clip, kSoundAsset)
-        .PW_FIELD(AudioSource, loop);
+        .PW_FIELD(AudioSource, loop)
+        .PW_FIELD(AudioSource, cue)
+        .PW_FIELD(AudioSource, cueSeconds);
+    RegisterEffects(registry);
 }
 
 }  // namespace pw

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own components: Button, TextLabel and AudioSource. They are registered under
-// "Button", "Text" and "AudioSource" like any game component (RegisterEngineComponents).
+// "Button", "Text" and "AudioSource" like any game component (RegisterEngineComponents), with
+// the effects of Tween.h.
 
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // source: silent while its object is hidden (a level puts it below a sound object, so the
     // sound switch silences it), and a switch that turns sound on is heard at once.
     std::string clickSound;
+    // The back key (Engine::PressBack) presses this button while it can be clicked: a dialog's
+    // "no" or "close", so the key backs out of the dialog as a tap there would.
+    bool backKey = false;
 
     // Listeners added by code at run time (the ad manager's dialog buttons).
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
@@ -41,6 +45,7 @@ public:
     // Engine::RunBetweenFrames, so that a scene load an operation asks for is applied once the
     // click is over.
     bool Click();
+    bool OnBackPress() override { return backKey && Click(); }
 
 private:
     std::vector<std::function<void()>> listeners_;
@@ -58,9 +63,16 @@ class AudioSource : public Component {
 public:
     std::string clip;  // asset path of the sound
     bool loop = false;
+    // What the player sees while the sound plays: shown at each Play and hidden cueSeconds of
+    // game time later (the clip's length), whether or not the sound switch lets it be heard.
+    GameObject* cue = nullptr;
+    float cueSeconds = 0.0f;
     // Hands the clip to the engine's audio output (Engine.h); the back end decides whether it is
-    // heard (only while the object is active in the hierarchy).
+    // heard (only while the object is active in the hierarchy). Shows the cue.
     void Play();
+
+private:
+    unsigned cuePlays_ = 0;  // a replay keeps the cue up for its own full length
 };
 
 void RegisterEngineComponents(Registry& registry);

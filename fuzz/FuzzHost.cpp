@@ -17,6 +17,7 @@
 #ifdef PW_FUZZ_UTF16
 #include "platform/android/NativeEntry.h"
 #include "platform/android/Utf16.h"
+#include "platform/headless/RecordingHost.h"
 #endif
 
 namespace {

@@ -16,6 +16,7 @@
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/headless/RecordingHost.h"
 #include "shell/PLAY.h"  // kMenuSceneName
 
 namespace {

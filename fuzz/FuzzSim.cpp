@@ -8,6 +8,7 @@
 
 #include "app/Sim.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace {
 

@@ -319,15 +319,27 @@ void Buttonevents::ButtonPaused() {
     setBar(false);
 }
 
+namespace {
+bool Shown(const GameObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
+}  // namespace
+
+// Whether a tap on the pause button would pause: shown and not locked.
+bool Buttonevents::pauseButtonLive() const {
+    if (!Shown(buttonPaused)) return false;
+    const Button* button = buttonPaused->GetComponent<Button>();
+    return !button || button->interactable;
+}
+
 bool Buttonevents::OnBackPress() {
-    auto shown = [](const GameObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); };
-    if (shown(buttonPaused)) {
-        const Button* button = buttonPaused->GetComponent<Button>();
-        if (!button || button->interactable) ButtonPaused();
-    } else if (shown(buttonStop)) {
+    if (pauseButtonLive())
+        ButtonPaused();
+    else if (!Shown(buttonPaused) && Shown(buttonStop))
         ButtonGoon();
-    }
     return true;  // in a level the key never asks to quit
+}
+
+void Buttonevents::OnApplicationPause(bool paused) {
+    if (paused && pauseButtonLive()) ButtonPaused();
 }
 
 // Restarts the current walker only right of -694, so one standing at its start stays put.

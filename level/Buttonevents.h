@@ -48,6 +48,9 @@ public:
     // The back key in a level: what tapping the pause button or the paused-state object would
     // do, whichever is shown; a locked pause button locks the key too. Always taken.
     bool OnBackPress() override;
+    // Leaving the game pauses the level as its pause button would, where that button could be
+    // tapped, so the player comes back to the paused panel, not to a level that ran on unseen.
+    void OnApplicationPause(bool paused) override;
 
     // [SECTION] Button operations
     void TsDisplay();
@@ -94,6 +97,7 @@ public:
     void XtqSwitch();
 
 private:
+    bool pauseButtonLive() const;
     void display(const level::WalkerRow& row);
     void walk(const level::WalkerRow& row);
     void step(const level::WalkerRow& row);  // one move step of the row's walker

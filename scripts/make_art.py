@@ -549,6 +549,59 @@ def ui_find_ring():
     return d.render(body)
 
 
+def ui_hand():
+    """A hand pointing down, its fingertip at the bottom middle: "tap here"."""
+    d = Doc(120, 140)
+    glove = "#ffffff"
+    finger = path("M50,136 Q40,134 40,120 L40,62 Q40,50 52,50 Q64,50 64,62 L64,120 Q64,134 50,136 Z",
+                  fill=glove, stroke=INK, sw=5)
+    fist = path("M30,70 Q24,40 40,26 L84,20 Q104,22 104,44 L102,82 Q98,100 78,100 L44,100 Q30,96 30,70 Z",
+                fill=glove, stroke=INK, sw=5)
+    knuckles = "".join(path(f"M{x},34 Q{x + 6},46 {x},58", stroke=INK, sw=3.5) for x in (66, 82))
+    cuff = rect(38, 4, 70, 22, fill="#f0782a", stroke=INK, sw=5, rx=8)
+    body = (path("M56,138 Q46,136 46,122 L46,66", stroke=SHADOW, sw=10, opacity=0.2)
+            + fist + knuckles + finger + cuff)
+    return d.render(body)
+
+
+def ui_bubble():
+    """A thought bubble with a question mark: the walker is not the one this place hides."""
+    d = Doc(150, 150)
+    q = ("M52,52 Q52,26 76,26 Q100,26 100,50 Q100,66 84,72 Q76,76 76,88 L76,94")
+    body = (ellipse(76, 66, 64, 54, fill=SHADOW, opacity=0.2)
+            + ellipse(74, 60, 64, 54, fill="#ffffff", stroke=INK, sw=5)
+            + circle(40, 122, 12, fill="#ffffff", stroke=INK, sw=4) + circle(22, 140, 7, fill="#ffffff", stroke=INK, sw=3.5)
+            + path(q, stroke=INK, sw=18) + path(q, stroke="#f0782a", sw=11)
+            + circle(76, 110, 9, fill="#f0782a", stroke=INK, sw=4))
+    return d.render(body)
+
+
+def ui_badge():
+    d = Doc(110, 110)
+    ring = d.lin("badge", [(0, "#fff2a8"), (1, "#f2a92a")])
+    body = (circle(55, 59, 50, fill=SHADOW, opacity=0.3) + circle(55, 55, 50, fill=ring, stroke=INK, sw=5)
+            + circle(55, 55, 40, fill="#6b3b22", opacity=0.55))
+    return d.render(body)
+
+
+def ui_check():
+    d = Doc(48, 48)
+    tick = "M10,26 L20,36 L38,12"
+    body = circle(24, 24, 21, fill="#3fae5a", stroke=INK, sw=3.5) + path(tick, stroke="#ffffff", sw=6)
+    return d.render(body)
+
+
+def ui_star():
+    """A confetti star, white so the scene can tint it."""
+    d = Doc(48, 48)
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = 22 if i % 2 == 0 else 9
+        pts.append((24 + r * math.cos(a), 25 + r * math.sin(a)))
+    return d.render(poly(pts, fill="#ffffff", stroke="#ffffff", sw=2))
+
+
 def cloud_puff(cx, cy, s, fill, stroke=None, sw=None):
     return "".join(circle(cx + dx * s, cy + dy * s, r * s, fill=fill, stroke=stroke, sw=sw)
                    for dx, dy, r in ((-60, 10, 42), (-20, -18, 55), (30, -8, 50), (70, 14, 38), (0, 20, 48)))
@@ -638,7 +691,8 @@ def ui_menu_bg():
 def write_ui(root):
     pieces = {"button": ui_button, "round": ui_round, "bar": ui_bar, "slot": ui_slot, "stage": ui_stage,
               "panel": ui_panel, "dialog": ui_dialog, "timer": ui_timer, "find_ring": ui_find_ring,
-              "transition": ui_transition, "ad": ui_ad, "title": ui_title, "menu_bg": ui_menu_bg}
+              "transition": ui_transition, "ad": ui_ad, "title": ui_title, "menu_bg": ui_menu_bg,
+              "hand": ui_hand, "bubble": ui_bubble, "badge": ui_badge, "check": ui_check, "star": ui_star}
     for name, make in pieces.items():
         write(root, f"art/ui/{name}.svg", make())
     for name, make in ICONS.items():
@@ -1027,6 +1081,113 @@ def sparkles(x, y):
     return out
 
 
+# [SECTION] Clues ------------------------------------------------------------------------------
+# A small sign of who hides in a stage, drawn at the edge of the hiding place in the closed
+# picture: something of the companion peeking out. Each level shows a different kind of sign,
+# so a watchful player can tell the companion from it; the revealed picture shows it whole.
+
+def rotated(body, deg, x, y):
+    return f'<g transform="rotate({deg} {fmt(x)} {fmt(y)})">{body}</g>'
+
+
+def stroke2(d, colour, sw):
+    return path(d, stroke=INK, sw=sw + 6) + path(d, stroke=colour, sw=sw)
+
+
+def clue_tail_swk(x, y):
+    return stroke2(f"M{x - 30},{y} C{x + 10},{y - 4} {x + 44},{y - 40} {x + 30},{y - 70} C{x + 20},{y - 92} {x - 4},{y - 80} {x + 8},{y - 62}",
+                   "#a8642a", 9)
+
+
+def clue_staff_swk(x, y):
+    return rotated(rect(x - 8, y - 60, 16, 110, fill="#c0392b", stroke=INK, sw=4, rx=6)
+                   + rect(x - 11, y - 66, 22, 28, fill="#f7c52b", stroke=INK, sw=4, rx=6), -24, x, y)
+
+
+def clue_ear_swk(x, y):
+    return (circle(x, y, 24, fill="#a8642a", stroke=INK, sw=4) + circle(x + 2, y + 2, 13, fill="#f6cf9c")
+            + circle(x + 64, y - 4, 24, fill="#a8642a", stroke=INK, sw=4) + circle(x + 62, y - 2, 13, fill="#f6cf9c"))
+
+
+def clue_tail_zbj(x, y):
+    return stroke2(f"M{x - 28},{y} Q{x},{y - 6} {x + 6},{y - 24} Q{x + 12},{y - 44} {x - 6},{y - 42} "
+                   f"Q{x - 20},{y - 36} {x - 8},{y - 22} Q{x + 4},{y - 12} {x + 22},{y - 22}", "#f7a8b8", 8)
+
+
+def clue_rake_zbj(x, y):
+    head = (rect(x - 36, y - 40, 72, 18, fill="#c4ccd6", stroke=INK, sw=4, rx=4)
+            + "".join(rect(x - 33 + i * 8, y - 66, 5, 28, fill="#c4ccd6", stroke=INK, sw=2, rx=2) for i in range(9)))
+    return rotated(rect(x - 6, y - 26, 12, 90, fill="#8a5a2b", stroke=INK, sw=4, rx=4) + head, 18, x, y)
+
+
+def clue_ear_zbj(x, y):
+    ear = "M{a},{b} Q{c},{d} {e},{f} Q{g},{h} {a},{b} Z"
+    return (path(ear.format(a=x - 30, b=y + 14, c=x - 34, d=y - 40, e=x + 6, f=y - 30, g=x + 10, h=y + 4), fill="#f7a8b8", stroke=INK, sw=4)
+            + path(ear.format(a=x + 40, b=y + 14, c=x + 44, d=y - 40, e=x + 84, f=y - 30, g=x + 88, h=y + 4), fill="#f7a8b8", stroke=INK, sw=4))
+
+
+def clue_beads_ce(x, y):
+    return "".join(circle(x + 64 * math.cos(a) - 40, y + 40 * math.sin(a) - 20, 11, fill="#9b4a2a", stroke=INK, sw=3)
+                   for a in [i * math.pi / 8 for i in range(1, 8)])
+
+
+def clue_spade_ce(x, y):
+    blade = path(f"M{x - 26},{y - 66} Q{x},{y - 36} {x + 26},{y - 66} Q{x + 22},{y - 30} {x},{y - 22} Q{x - 22},{y - 30} {x - 26},{y - 66} Z",
+                 fill="#c4ccd6", stroke=INK, sw=4)
+    return rotated(rect(x - 6, y - 28, 12, 96, fill="#8a5a2b", stroke=INK, sw=4, rx=4) + blade, -16, x, y)
+
+
+def clue_sash_ce(x, y):
+    return (path(f"M{x - 10},{y - 40} Q{x + 24},{y - 6} {x + 6},{y + 40} L{x + 30},{y + 44} Q{x + 48},{y - 4} {x + 14},{y - 44} Z",
+                 fill="#c8372d", stroke=INK, sw=4) + circle(x + 2, y - 44, 12, fill="#f7c52b", stroke=INK, sw=3.5))
+
+
+def clue_tail_yj(x, y):
+    return path(f"M{x - 24},{y - 40} Q{x + 40},{y - 30} {x + 50},{y + 40} Q{x + 22},{y + 20} {x + 6},{y + 44} Q{x + 4},{y} {x - 24},{y - 18} Z",
+                fill="#c9d6e6", stroke=INK, sw=4)
+
+
+def clue_shoe_yj(x, y):
+    u = f"M{x - 26},{y - 30} L{x - 26},{y} Q{x - 26},{y + 28} {x},{y + 28} Q{x + 26},{y + 28} {x + 26},{y} L{x + 26},{y - 30}"
+    return stroke2(u, "#8c8f99", 12) + "".join(circle(x + dx, y + dy, 3, fill=INK) for dx, dy in ((-26, -10), (26, -10), (-18, 16), (18, 16)))
+
+
+def clue_ear_yj(x, y):
+    return (path(f"M{x - 16},{y + 12} L{x - 6},{y - 40} L{x + 14},{y + 10} Z", fill="#fbfaf5", stroke=INK, sw=4)
+            + path(f"M{x + 26},{y + 12} L{x + 40},{y - 38} L{x + 56},{y + 12} Z", fill="#fbfaf5", stroke=INK, sw=4))
+
+
+def clue_tail_xtq(x, y):
+    return stroke2(f"M{x - 26},{y + 10} Q{x + 10},{y + 4} {x + 24},{y - 26} Q{x + 30},{y - 44} {x + 16},{y - 52}", "#ffffff", 12)
+
+
+def clue_ear_xtq(x, y):
+    return path(f"M{x - 20},{y - 30} Q{x - 52},{y - 24} {x - 44},{y + 26} Q{x - 32},{y + 50} {x - 12},{y + 24} Z",
+                fill="#f1dcc4", stroke=INK, sw=4)
+
+
+def clue_bone_xtq(x, y):
+    ends = "".join(circle(x + dx, y + dy, 11, fill="#fff6ec", stroke=INK, sw=3.5)
+                   for dx, dy in ((-38, -8), (-38, 10), (38, -8), (38, 10)))
+    return ends + rect(x - 38, y - 9, 76, 18, fill="#fff6ec", stroke=INK, sw=3.5, rx=6) + rect(x - 36, y - 6, 72, 12, fill="#fff6ec")
+
+
+# By companion, the sign shown in levels 1, 2 and 3, and where it sits from the hiding spot.
+CLUES = {
+    "swk": (clue_tail_swk, clue_staff_swk, clue_ear_swk),
+    "zbj": (clue_tail_zbj, clue_rake_zbj, clue_ear_zbj),
+    "ce": (clue_beads_ce, clue_spade_ce, clue_sash_ce),
+    "yj": (clue_tail_yj, clue_shoe_yj, clue_ear_yj),
+    "xtq": (clue_tail_xtq, clue_ear_xtq, clue_bone_xtq),
+}
+CLUE_AT = {1: (104, 86), 2: (-112, -30), 3: (-30, -112)}
+
+
+def clue(level, key, sx, sy):
+    dx, dy = CLUE_AT[level]
+    return CLUES[key][level - 1](sx + dx, sy + dy)
+
+
 # [SECTION] Scene compositions -----------------------------------------------------------------
 # Stage N of every level hides companion N. Each stage function returns the layers of its
 # picture: "back" (behind the hiding place), "hide" and "hide_open" (the hiding place, closed
@@ -1189,7 +1350,7 @@ def scene(level, n, revealed):
         body += layers.get("hide_open", layers["hide"]) + companion(COMPANIONS[n - 1], sx, sy)
         body += layers.get("front", "") + sparkles(sx, sy)
     else:
-        body += layers["hide"]
+        body += layers["hide"] + clue(level, COMPANIONS[n - 1], sx, sy)
     body += layers.get("fore", "")
     return doc.render(group(body, tx=PAD))
 

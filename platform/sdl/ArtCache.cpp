@@ -165,6 +165,11 @@ ArtCache::ArtCache(std::string dir, std::uintmax_t budgetBytes, std::size_t maxE
     : dir_(std::move(dir)), budget_(budgetBytes), maxEntries_(maxEntries) {}
 
 std::string ArtCache::DefaultDir() {
+#if defined(__EMSCRIPTEN__)
+    // A browser's files live in memory for one page: a cache there would only hold every
+    // raster twice, beside its texture.
+    return {};
+#endif
     if (const char* xdg = AbsoluteEnv("XDG_CACHE_HOME")) return std::string(xdg) + "/partywalk/art";
     if (const char* home = AbsoluteEnv("HOME")) return std::string(home) + "/.cache/partywalk/art";
     return {};

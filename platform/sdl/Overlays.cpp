@@ -148,4 +148,13 @@ void QuitConfirm::AppendItems(std::vector<DrawItem>& items) const {
     no_.AppendItems(items, 44.0f);
 }
 
+// [SECTION] Turn the phone
+
+void AppendTurnPhoneItems(std::vector<DrawItem>& items) {
+    static const std::string text(kTurnPhoneText);
+    constexpr Color kLikeTheBars{12, 10, 20, 255};  // one even screen, bars included
+    items.push_back(Picture(kWholeCanvas, {}, kLikeTheBars));
+    items.push_back(Caption(kWholeCanvas, text, 150.0f, kWhite));
+}
+
 }  // namespace pw

@@ -82,4 +82,8 @@ private:
     OverlayButton no_;
 };
 
+// Shown instead of the scene on a portrait screen, where the canvas would be a thin strip: the
+// request to turn the phone, large enough to read across a narrow screen.
+void AppendTurnPhoneItems(std::vector<DrawItem>& items);
+
 }  // namespace pw

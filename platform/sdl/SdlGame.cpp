@@ -256,6 +256,8 @@ void SdlGame::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN: suspend(false); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setFocused(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setFocused(true); break;
                 default: break;
             }
             redrawAll();  // exposed, resized, restored: draw again
@@ -278,12 +280,29 @@ void SdlGame::suspend(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
     audio_->Suspend(suspended);
+    last_ = now();  // the time away does not count as a frame
     redrawAll();
+    applicationPaused();
 }
+
+void SdlGame::setFocused(bool focused) {
+    focused_ = focused;
+    applicationPaused();
+}
+
+// Out of sight or behind another window, the player is away: the scene is told (a level
+// pauses itself), and told again on the way back.
+void SdlGame::applicationPaused() {
+    if (!engine_) return;
+    pressed_ = {};
+    engine_->SetApplicationPaused(suspended_ || !focused_);
+}
+
+bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth(); }
 
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
-    if (ad_.shown() || confirm_.shown() || !engine_) return;
+    if (ad_.shown() || confirm_.shown() || !engine_ || portrait()) return;
     if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
         pressed_ = b->gameObject().weak();
 }
@@ -292,6 +311,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     const Vec2 p = box_.WindowToCanvas(windowPoint);
     GameObject* held = pressed_.get();
     pressed_ = {};
+    if (portrait()) return;
     if (ad_.shown()) {
         ad_.Tap(p, now());
         return;
@@ -333,7 +353,12 @@ void SdlGame::redrawAll() {
 
 void SdlGame::paint() { painter_->Paint(box_, list_.items, keepsFrame_); }
 
-void SdlGame::buildFrame() {
+void SdlGame::buildFrame(bool portrait) {
+    if (portrait) {
+        list_.clear();
+        AppendTurnPhoneItems(list_.items);
+        return;
+    }
     BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
@@ -357,60 +382,83 @@ bool SdlGame::saveScreenshot() {
     return ok;
 }
 
-int SdlGame::Run() {
-    if (!engine_) return 1;
-    const bool counting = options_.exitAfterFrames > 0;
-    bool screenshotFailed = false;
-    double last = now();
-    while (!quit_ && !failed_ && !engine_->quitRequested()) {
-        if (options_.beforeEvents && !options_.beforeEvents()) break;
-        SDL_Event e;
-        if (suspended_) {
-            if (SDL_WaitEvent(&e)) handle(e);
-            last = now();
-            continue;
-        }
-        while (SDL_PollEvent(&e)) handle(e);
-        if (quit_ || failed_ || suspended_) continue;
+bool SdlGame::finished() const {
+    return quit_ || failed_ || done_ || !engine_ || engine_->quitRequested();
+}
 
-        const double frameStart = now();
-        float dt = std::min(float(frameStart - last), kMaxFrameTime);
-        last = frameStart;
+bool SdlGame::Step() {
+    if (finished()) return false;
+    if (options_.beforeEvents && !options_.beforeEvents()) {
+        quit_ = true;
+        return false;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (finished()) return false;
+    if (suspended_) return true;
+
+    const double frameStart = now();
+    float dt = std::min(float(frameStart - last_), kMaxFrameTime);
+    last_ = frameStart;
+    updateLetterbox();
+    // A portrait screen shows only the request to turn it; the level waits meanwhile.
+    const bool turned = portrait();
+    if (!turned) {
         if (observer_) dt = observer_->FrameStarting(dt);
         engine_->Frame(dt);
-        if (failed_ || engine_->quitRequested()) break;
+        if (finished()) return false;
         ad_.Update(now());
+    }
 
-        updateLetterbox();
-        buildFrame();
-        audio_->Sync(list_.loopingAudio);
-        const std::uint64_t fingerprint = list_.Fingerprint();
-        const bool changed = shownFingerprint_ != fingerprint;
-        if (counting || changed) {
-            if (changed || !keepsFrame_) paint();
-            const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
-            if (lastFrame && !options_.screenshot.empty()) screenshotFailed = !saveScreenshot();
-            SDL_RenderPresent(renderer_);
-            if (X11WindowGone()) break;
-            shownFingerprint_ = fingerprint;
-            ++presented_;
-            if (lastFrame) break;
+    buildFrame(turned);
+    audio_->Sync(list_.loopingAudio);
+    const bool counting = options_.exitAfterFrames > 0;
+    const std::uint64_t fingerprint = list_.Fingerprint();
+    const bool changed = shownFingerprint_ != fingerprint;
+    if (counting || changed) {
+        if (changed || !keepsFrame_) paint();
+        const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
+        if (lastFrame && !options_.screenshot.empty()) screenshotFailed_ = !saveScreenshot();
+        SDL_RenderPresent(renderer_);
+        if (X11WindowGone()) quit_ = true;
+        shownFingerprint_ = fingerprint;
+        if (++presented_ == 1 && onFirstPresent) onFirstPresent();
+        if (lastFrame) done_ = true;
+    }
+    return !finished();
+}
+
+int SdlGame::Run() {
+    if (!engine_) return 1;
+    last_ = now();
+    for (;;) {
+        if (suspended_) {
+            // Minimised: nothing to draw until an event wakes the window.
+            if (options_.beforeEvents && !options_.beforeEvents()) break;
+            SDL_Event e;
+            if (SDL_WaitEvent(&e)) handle(e);
+            if (finished()) break;
+            continue;
         }
-
+        const double frameStart = now();
+        if (!Step()) break;
         // Where vsync works the present has already waited out the period. SDL's software
         // renderer reports vsync without waiting, so the flag alone is not trusted.
         const double rest = kFramePeriod - (now() - frameStart);
         if (rest > 0.001) SDL_Delay(Uint32(rest * 1000.0));
     }
+    return Finish();
+}
 
-    if (!options_.screenshot.empty() && !screenshotTaken_ && !failed_) {
+int SdlGame::Finish() {
+    if (!options_.screenshot.empty() && !screenshotTaken_ && !failed_ && engine_) {
         // Ended another way: the scene as it stands is what was last presented.
-        buildFrame();
+        buildFrame(false);
         painter_->Begin(box_);
         painter_->Draw(list_.items);
-        screenshotFailed = !saveScreenshot();
+        screenshotFailed_ = !saveScreenshot();
     }
-    return failed_ || screenshotFailed ? 1 : 0;
+    return failed_ || screenshotFailed_ || !engine_ ? 1 : 0;
 }
 
 }  // namespace pw

@@ -8,7 +8,8 @@
 // renderer has it and are paced to 60 a second otherwise; a frame whose draw list is unchanged
 // is not drawn again (unless frames are being counted), so a still screen costs next to
 // nothing, and with the software renderer only the pixels around what changed are repainted.
-// Minimised or in the background, the loop sleeps in SDL_WaitEvent.
+// Minimised or in the background, the loop sleeps in SDL_WaitEvent. A portrait window shows
+// only the request to turn the phone, and the engine gets no frames meanwhile.
 
 #include <SDL.h>
 
@@ -74,7 +75,17 @@ public:
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
     // Until the player quits, the game quits or the frame count is reached; the exit status.
+    // The desktop's loop: Step paced to the display, sleeping while minimised.
     int Run();
+    // One pass of the loop: events, a frame, a present where the picture changed. False once
+    // the game is over; then Finish gives the exit status. A browser calls this once per
+    // animation frame instead of Run.
+    bool Step();
+    int Finish();
+    bool suspended() const { return suspended_; }
+
+    // Called once, after the first present.
+    std::function<void()> onFirstPresent;
 
 private:
     explicit SdlGame(const SdlOptions& options);
@@ -82,11 +93,15 @@ private:
     void createRenderer();
     void handle(const SDL_Event& event);
     void suspend(bool suspended);
+    void setFocused(bool focused);
+    void applicationPaused();
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
     void escape();
     void updateLetterbox();
-    void buildFrame();
+    bool finished() const;
+    bool portrait() const;
+    void buildFrame(bool portrait);
     void paint();      // the draw list, over the frame on screen where that one is kept
     void redrawAll();  // the next frame is painted whole
     bool saveScreenshot();
@@ -111,10 +126,14 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
+    bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;
     bool failed_ = false;  // a scene failed to load: exit with an error
+    bool done_ = false;  // the frame count is reached
     long presented_ = 0;
+    double last_ = 0.0;  // start of the previous frame
     bool screenshotTaken_ = false;
+    bool screenshotFailed_ = false;
 };
 
 }  // namespace pw

@@ -11,6 +11,7 @@
 #include "ads/AdEmpty.h"
 #include "ads/AdRequests.h"
 #include "tests/ads/AdRig.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 namespace {

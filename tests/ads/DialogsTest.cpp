@@ -7,6 +7,7 @@
 
 #include "ads/AdEmpty.h"
 #include "tests/ads/AdRig.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 namespace {

@@ -71,6 +71,19 @@ wait_for 10 "the walker to move" walked
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game exited early"
 echo "smoke: menu, level and walk seen (band pixels changed: $(differing "$work/level.png" "$work/walk.png" "$band"))"
+
+# Hidden and shown again mid-walk (as minimise and restore do), the level comes back paused:
+# the paused panel over the middle, and nothing moves.
+DISPLAY=":$display" xdotool windowunmap --sync "$wid"
+sleep 0.5
+DISPLAY=":$display" xdotool windowmap --sync "$wid"
+panel="640x427+320+147"
+paused_panel() { shot "$work/restored.png" && differs "$work/walk.png" "$work/restored.png" "$panel"; }
+wait_for 10 "the paused panel after the window came back" paused_panel
+sleep 1 && shot "$work/still.png"
+sleep 1 && shot "$work/still2.png"
+differs "$work/still.png" "$work/still2.png" && fail "the level ran on after the window came back"
+echo "smoke: hidden and shown again, the level waits paused"
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
 
 # An OpenGL renderer makes SDL recreate the window; the game must carry on in the new one.

@@ -61,7 +61,8 @@ std::pair<int, int> documentedSize(const std::string& rel) {
         {"title.svg", {1100, 300}}, {"button.svg", {420, 120}}, {"round.svg", {110, 110}},
         {"bar.svg", {2560, 200}},   {"slot.svg", {170, 170}},   {"stage.svg", {56, 56}},
         {"panel.svg", {960, 640}},  {"dialog.svg", {1000, 560}}, {"timer.svg", {420, 90}},
-        {"find_ring.svg", {260, 320}}};
+        {"find_ring.svg", {260, 320}}, {"hand.svg", {120, 140}}, {"bubble.svg", {150, 150}},
+        {"badge.svg", {110, 110}},  {"check.svg", {48, 48}},    {"star.svg", {48, 48}}};
     for (const auto& [n, size] : kUi)
         if (name == n) return size;
     return {64, 64};  // the icons drawn on round.svg

@@ -30,6 +30,7 @@ inline constexpr std::array kCodeTexts{
     CodeText{"platform/sdl/Texts.h", kQuitQuestionText},
     CodeText{"platform/sdl/Texts.h", kQuitYesText},
     CodeText{"platform/sdl/Texts.h", kQuitNoText},
+    CodeText{"platform/sdl/Texts.h", kTurnPhoneText},
 };
 
 }  // namespace pw::test

@@ -14,6 +14,7 @@
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 
@@ -49,6 +50,7 @@ public:
         note("Back");
         return flag;
     }
+    void OnApplicationPause(bool paused) override { note(paused ? "Away" : "Back again"); }
 
     std::string who() const { return label.empty() ? gameObject().name() : label; }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/engine/EngineTestKit.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 namespace {
@@ -87,21 +88,6 @@ TEST(HostInbox, PostsFromManyThreadsAllArrive) {
     EXPECT_EQ(count, 2000);
 }
 
-TEST(RecordingHost, RecordsCallsAndServesStaticFields) {
-    RecordingHost host;
-    std::vector<std::string> seen;
-    host.onCall = [&](const RecordingHost::CallRecord& c) { seen.push_back(c.method); };
-    host.Call("showAd");
-    host.Call("rewardAd", "Reward");
-    EXPECT_THAT(host.calls, ElementsAre(RecordingHost::CallRecord{"showAd", std::nullopt},
-                                        RecordingHost::CallRecord{"rewardAd", "Reward"}));
-    EXPECT_THAT(seen, ElementsAre("showAd", "rewardAd"));
-    EXPECT_EQ(host.ReadStaticText("isTestAd"), std::nullopt);
-    host.staticFields["isTestAd"] = "true";
-    EXPECT_EQ(host.ReadStaticText("isTestAd"), "true");
-    EXPECT_EQ(host.staticReads, 2);
-}
-
 // The back key goes to the topmost first: the last in hierarchy order, skipping hidden objects,
 // until one takes it; a load it asks for is applied before PressBack returns.
 TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
@@ -130,6 +116,39 @@ TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
     };
     EXPECT_FALSE(w.engine.PressBack());
     EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A.OnDisable", "A1.OnDestroy", "A.OnDestroy", "B.OnDisable", "B.OnDestroy"));
+    EXPECT_EQ(w.engine.activeSceneName(), "other");
+}
+
+// Leaving and coming back reach every live component in hierarchy order, once per change; one
+// that asks for a load while told gets it at once.
+TEST(Engine, ApplicationPauseIsOfferedToTheShownComponentsOncePerChange) {
+    World w({{"s", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe" } ], "children": [
+          { "name": "A1", "components": [ { "type": "Probe" } ] } ] },
+      { "name": "B", "components": [ { "type": "Probe" } ] },
+      { "name": "H", "active": false, "components": [ { "type": "Probe" } ] } ] })"},
+             {"other", R"({ "objects": [] })"}});
+    w.Load("s");
+    w.Take();
+    EXPECT_FALSE(w.engine.applicationPaused());
+    w.engine.SetApplicationPaused(false);
+    EXPECT_THAT(w.Take(), IsEmpty());
+    w.engine.SetApplicationPaused(true);
+    EXPECT_TRUE(w.engine.applicationPaused());
+    EXPECT_THAT(w.Take(), ElementsAre("A.Away", "A1.Away", "B.Away"));
+    w.engine.SetApplicationPaused(true);
+    EXPECT_THAT(w.Take(), IsEmpty());
+
+    Probe::react = [&](Probe& p, std::string_view cb) {
+        if (p.who() == "A" && cb == "Back again") {
+            w.At("B").SetActive(false);
+            w.engine.LoadScene("other");
+        }
+    };
+    w.engine.SetApplicationPaused(false);
+    // B, hidden on the way, is not told; the load follows.
+    EXPECT_THAT(w.Take(), ElementsAre("A.Back again", "B.OnDisable", "A1.Back again", "A1.OnDisable",
+                                      "A1.OnDestroy", "A.OnDisable", "A.OnDestroy", "B.OnDestroy"));
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 }
 

@@ -113,6 +113,33 @@ TEST(Button, ListenersMayAddListenersAndAskForLoadsDuringAClick) {
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 }
 
+// A dialog's "no": the back key presses it while it could be tapped, and passes otherwise.
+TEST(Button, TheBackKeyPressesAButtonMarkedForIt) {
+    struct Case {
+        const char* what;
+        bool backKey, interactable, shown;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"marked, shown", true, true, true, true},
+        {"not marked", false, true, true, false},
+        {"marked, not interactable", true, false, true, false},
+        {"marked, hidden", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        World w({{"b", kButtons}});
+        w.Load("b");
+        Button& inner = w.Get<Button>("Panel/Inner");
+        int runs = 0;
+        inner.AddListener([&] { ++runs; });
+        inner.backKey = c.backKey;
+        inner.interactable = c.interactable;
+        w.At("Panel").SetActive(c.shown);
+        EXPECT_EQ(w.engine.PressBack(), c.taken) << c.what;
+        EXPECT_EQ(runs, c.taken ? 1 : 0) << c.what;
+    }
+}
+
 TEST(AudioSource, PlayReachesTheHookAndTheOutputWithItsFrame) {
     World w({{"b", kButtons}});
     RecordingAudio audio(w.engine);
@@ -142,9 +169,14 @@ TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
         return out;
     };
     ASSERT_NE(r.Find("Button"), nullptr);
-    EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick", "clickSound"));
+    EXPECT_THAT(names(r.Find("Button")), ElementsAre("interactable", "onClick", "clickSound", "backKey"));
     EXPECT_THAT(names(r.Find("Text")), ElementsAre("text", "fontSize", "color", "align"));
-    EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop"));
+    EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop", "cue", "cueSeconds"));
+    EXPECT_EQ(r.Find("AudioSource")->field("cue")->kind, FieldKind::Object);
+    ASSERT_NE(r.Find("Tween"), nullptr);
+    EXPECT_NE(r.Find("Tween")->op("Play"), nullptr);
+    ASSERT_NE(r.Find("Toggle"), nullptr);
+    EXPECT_NE(r.Find("Toggle")->op("Hide"), nullptr);
     EXPECT_EQ(r.Find("Button")->field("onClick")->kind, FieldKind::Bindings);
     EXPECT_EQ(r.Find("Text")->field("color")->kind, FieldKind::Color);
     EXPECT_EQ(r.Find("Nope"), nullptr);

@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "level/Buttonevents.h"
 #include "shell/Game.h"
+#include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
 
@@ -79,6 +80,7 @@ public:
     }
 
     Engine& engine() { return *engine_; }
+    RecordingHost& host() { return host_; }
     Registry& registry() { return registry_; }
 
     // Loads the scene and runs one frame of no time, so that level start has run.

@@ -199,7 +199,13 @@ TEST(LevelScenes, BarSlotsDisplayThenWalk) {
             std::string(k) == "Xtq"
                 ? std::vector<std::string>{"XtqDisplay"}
                 : std::vector<std::string>{std::string(k) + "Display", std::string("Button") + k};
-        EXPECT_EQ(ops, expected) << k;
+        // Display, then walk; on the first level a slot also puts away the hint.
+        ASSERT_GE(ops.size(), expected.size()) << k;
+        EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + std::ptrdiff_t(expected.size())), expected) << k;
+        if (ops.size() > expected.size()) {
+            EXPECT_EQ(ops.back(), "Hide") << k;
+            EXPECT_EQ(clicks.back().target, "Canvas/Hint") << k;
+        }
         EXPECT_EQ(rig.Obj(std::string("buttonImage") + k).parent(),
                   &rig.Obj(std::string("buttonBelow") + k))
             << "the walk button object is the slot's icon";

@@ -1,0 +1,53 @@
+#pragma once
+// A game being played: the boot, the window and what records the session, set up as
+// `partywalk` does. The desktop runs it to the end in one call (RunPlay); a browser page, which
+// cannot block, steps its game once per animation frame and finishes it when it ends.
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "app/Boot.h"
+#include "app/Commands.h"
+#include "app/Record.h"
+#include "platform/sdl/SdlGame.h"
+
+namespace pw {
+
+class PlaySession {
+public:
+    // Null, with the reason on stderr, when the assets, the recording or the window fail.
+    static std::unique_ptr<PlaySession> Open(const PlayOptions& options, const PlayProbe* probe);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    Engine& engine() { return *boot_->engine; }
+    SdlGame& game() { return *game_; }
+    // After the game's loop has ended: closes the recording; the exit status.
+    int Finish();
+
+private:
+    PlaySession() = default;
+
+    class RecordInput : public InputObserver {
+    public:
+        explicit RecordInput(SessionRecorder& recorder) : recorder_(&recorder) {}
+        float FrameStarting(float dt) override { return recorder_->FrameStarting(dt); }
+        void Tapping(const GameObject& button) override { recorder_->Tapping(button); }
+        void BackPressing() override { recorder_->BackPressing(); }
+
+    private:
+        SessionRecorder* recorder_;
+    };
+
+    // Declared in building order, so the window goes before the engine it draws.
+    const PlayProbe* probe_ = nullptr;
+    std::unique_ptr<Boot> boot_;
+    std::ofstream recordFile_;
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::optional<RecordInput> recordInput_;
+    std::unique_ptr<SdlGame> game_;
+};
+
+}  // namespace pw

@@ -1,0 +1,65 @@
+#pragma once
+// Small effects that scenes set up without game code: Tween animates its object's picture over
+// frame time (a pulsing glow, a bouncing hand, a confetti burst), Toggle shows or hides its
+// object from a button binding (a hint that goes on the first tap, a badge that a find marks).
+// Registered under "Tween" and "Toggle" with the engine's other components.
+
+#include <string>
+
+#include "engine/Object.h"
+
+namespace pw {
+
+class Registry;
+
+// Moves its object's picture between two states, measured in game frame time, for as long as
+// the object is shown: hidden, it stands still (the engine updates only shown objects), and
+// each showing starts it from the beginning. The state at progress e (0 to 1) is the scene's
+// size times a scale between scaleFrom and scaleTo, the scene's position plus e times
+// (moveX, moveY), and the scene's opacity times an alpha between alphaFrom and alphaTo.
+// Only the object itself changes, not its children.
+class Tween : public Component {
+public:
+    float period = 1.0f;  // seconds for one run from the start to the end
+    float delay = 0.0f;   // seconds held at the start after each showing
+    // "pingpong": to the end and back, again and again; "loop": to the end, then from the start
+    // again; "once": to the end and stays there (and hides its object if hideAtEnd).
+    std::string mode = "pingpong";
+    std::string ease = "smooth";  // "smooth" (eases in and out), "out" (slows down), "linear"
+    float scaleFrom = 1.0f;
+    float scaleTo = 1.0f;
+    float alphaFrom = 1.0f;
+    float alphaTo = 1.0f;
+    float moveX = 0.0f;
+    float moveY = 0.0f;
+    bool hideAtEnd = false;
+
+    // Shows the object and starts over (a burst played again from a button).
+    void Play();
+
+    // The progress after `seconds` of running, 0 to 1, eased. Public for tests.
+    float Progress(float seconds) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void apply(float progress);
+
+    float elapsed_ = 0.0f;
+    Vec2 baseSize_;
+    Vec3 basePosition_;
+    std::optional<Color> baseColor_;
+};
+
+// Shows or hides its own object, for button bindings.
+class Toggle : public Component {
+public:
+    void Show();
+    void Hide();
+};
+
+void RegisterEffects(Registry& registry);
+
+}  // namespace pw
