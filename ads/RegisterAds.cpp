@@ -1,9 +1,11 @@
+#include "ads/RegisterAds.h"
+
 #include <string>
 #include <variant>
 
 #include "ads/AdEmpty.h"
 #include "ads/plat.h"
-#include "shell/Game.h"
+#include "engine/Registry.h"
 
 namespace pw {
 

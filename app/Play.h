@@ -6,9 +6,11 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/Boot.h"
 #include "app/Commands.h"
+#include "app/DesktopHost.h"
 #include "app/Record.h"
 #include "platform/sdl/SdlGame.h"
 
@@ -28,7 +30,7 @@ public:
     int Finish();
 
 private:
-    PlaySession() = default;
+    explicit PlaySession(std::optional<std::string> isTestAd) : host_(std::move(isTestAd)) {}
 
     class RecordInput : public InputObserver {
     public:
@@ -43,6 +45,7 @@ private:
 
     // Declared in building order, so the window goes before the engine it draws.
     const PlayProbe* probe_ = nullptr;
+    DesktopHost host_;  // the engine calls it until the engine is gone
     std::unique_ptr<Boot> boot_;
     std::ofstream recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;

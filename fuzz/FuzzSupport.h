@@ -13,7 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneFile.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 
 namespace pw::fuzz {
 

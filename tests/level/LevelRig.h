@@ -18,7 +18,7 @@
 
 #include "engine/Engine.h"
 #include "level/Buttonevents.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 #include "platform/headless/RecordingHost.h"
 
 namespace pw::test {
