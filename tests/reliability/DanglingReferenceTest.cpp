@@ -13,9 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdEmpty.h"
+#include "app/GameComponents.h"
 #include "engine/AssetFile.h"
 #include "engine/Engine.h"
-#include "shell/Game.h"
+#include "platform/headless/RecordingHost.h"
 #include "tests/app/RunPartywalk.h"
 
 namespace pw::test {
