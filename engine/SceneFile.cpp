@@ -633,6 +633,17 @@ const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>
     return it->second.get();
 }
 
+bool SceneLibrary::Reread(std::string_view name, std::vector<LoadError>& errors) {
+    std::unique_ptr<SceneData> kept;
+    if (auto it = cache_.find(name); it != cache_.end()) {
+        kept = std::move(it->second);
+        cache_.erase(it);
+    }
+    if (Get(name, errors)) return true;
+    if (kept) cache_.emplace(std::string(name), std::move(kept));
+    return false;
+}
+
 std::vector<LoadError> SceneLibrary::CheckAll() {
     std::vector<LoadError> errors;
     for (const std::string& name : build_) Get(name, errors);

@@ -240,6 +240,7 @@ void SdlGame::updateLetterbox() {
 
 void SdlGame::handle(const SDL_Event& e) {
     if (X11WindowGone(&e)) quit_ = true;  // destroyed from outside: nothing left to show
+    if (overlay_ && overlay_->HandleEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: suspend(true); break;
@@ -403,8 +404,10 @@ bool SdlGame::Step() {
     updateLetterbox();
     // A portrait screen shows only the request to turn it; the level waits meanwhile.
     const bool turned = portrait();
+    const bool overlay = overlay_ && overlay_->shown();
     if (!turned) {
         if (observer_) dt = observer_->FrameStarting(dt);
+        if (overlay) overlay_->Update(frameStart);
         engine_->Frame(dt);
         if (finished()) return false;
         ad_.Update(now());
@@ -414,9 +417,14 @@ bool SdlGame::Step() {
     audio_->Sync(list_.loopingAudio);
     const bool counting = options_.exitAfterFrames > 0;
     const std::uint64_t fingerprint = list_.Fingerprint();
+    // The overlay is drawn over the whole frame, which is painted whole while it shows and
+    // once more when it goes.
+    if (overlay || overlayShown_) redrawAll();
+    overlayShown_ = overlay;
     const bool changed = shownFingerprint_ != fingerprint;
-    if (counting || changed) {
-        if (changed || !keepsFrame_) paint();
+    if (counting || changed || overlay) {
+        if (changed || !keepsFrame_ || overlay) paint();
+        if (overlay) overlay_->Draw();
         const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
         if (lastFrame && !options_.screenshot.empty()) screenshotFailed_ = !saveScreenshot();
         SDL_RenderPresent(renderer_);
