@@ -691,7 +691,9 @@ std::string describeComponent(const Engine& engine, const Component* component) 
     return isLiveComponent(engine, component) ? component->gameObject().path() : "destroyed";
 }
 
-std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) {
+}  // namespace
+
+std::string FormatField(const Engine& engine, Component& c, const FieldInfo& f) {
     switch (f.kind) {
         case FieldKind::Bool: return f.get<bool>(c) ? "true" : "false";
         case FieldKind::Int: return std::to_string(f.get<int>(c));
@@ -717,7 +719,6 @@ std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) 
     }
     return "";
 }
-}  // namespace
 
 std::optional<std::string> Sim::readItem(std::string_view item) {
     if (item == "timescale") return formatFloat(engine_->timeScale());
@@ -749,7 +750,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     }
     auto target = resolveTarget(item, false);
     if (!target) return std::nullopt;
-    if (target->field) return formatField(*engine_, *target->component, *target->field);
+    if (target->field) return FormatField(*engine_, *target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
 }
 
