@@ -14,6 +14,7 @@
 
 #include "engine/Widgets.h"
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/X11Window.h"
 
 namespace pw {
@@ -112,6 +113,7 @@ std::unique_ptr<SdlGame> SdlGame::Open(const SdlOptions& options, std::string* e
 }
 
 bool SdlGame::open(std::string* error) {
+    CatchQuitSignals();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     int status = 0;
@@ -163,7 +165,11 @@ bool SdlGame::open(std::string* error) {
 }
 
 void SdlGame::createRenderer() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // SDL's software renderer draws into the window's surface, which SDL otherwise backs
+        // with an OpenGL texture: asked for software, draw without any OpenGL.
+        if (SDL_strcasecmp(forced, "software") == 0 && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     } else if (!OnlySoftwareGl()) {
         renderer_ = SDL_CreateRenderer(window_, -1,
@@ -384,7 +390,7 @@ bool SdlGame::saveScreenshot() {
 }
 
 bool SdlGame::finished() const {
-    return quit_ || failed_ || done_ || !engine_ || engine_->quitRequested();
+    return quit_ || failed_ || done_ || !engine_ || engine_->quitRequested() || QuitSignal();
 }
 
 bool SdlGame::Step() {
@@ -441,10 +447,11 @@ int SdlGame::Run() {
     last_ = now();
     for (;;) {
         if (suspended_) {
-            // Minimised: nothing to draw until an event wakes the window.
+            // Minimised: nothing to draw until an event wakes the window, woken now and then
+            // all the same, since a quit signal does not come as an event.
             if (options_.beforeEvents && !options_.beforeEvents()) break;
             SDL_Event e;
-            if (SDL_WaitEvent(&e)) handle(e);
+            if (SDL_WaitEventTimeout(&e, kSignalPollMs)) handle(e);
             if (finished()) break;
             continue;
         }

@@ -73,6 +73,7 @@ class SdlGame {
 public:
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr double kFramePeriod = 1.0 / 60.0;
+    static constexpr int kSignalPollMs = 50;  // longest wait before a quit signal is seen
 
     // Opens SDL, the window, the renderer, the font and (if there is a device) audio. Null,
     // with `error` saying what failed, when no window opens.
@@ -91,8 +92,9 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
-    // Until the player quits, the game quits or the frame count is reached; the exit status.
-    // The desktop's loop: Step paced to the display, sleeping while minimised.
+    // Until the player quits, the game quits, a quit signal arrives (QuitSignals.h) or the
+    // frame count is reached; the exit status. The desktop's loop: Step paced to the display,
+    // sleeping while minimised.
     int Run();
     // One pass of the loop: events, a frame, a present where the picture changed. False once
     // the game is over; then Finish gives the exit status. A browser calls this once per
