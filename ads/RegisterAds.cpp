@@ -1,9 +1,11 @@
+#include "ads/RegisterAds.h"
+
 #include <string>
 #include <variant>
 
 #include "ads/AdEmpty.h"
 #include "ads/plat.h"
-#include "shell/Game.h"
+#include "engine/Registry.h"
 
 namespace pw {
 
@@ -15,6 +17,7 @@ const AdEmpty& asAd(const Component& c) { return static_cast<const AdEmpty&>(c);
 
 void RegisterAds(Registry& registry) {
     registry.Add<AdEmpty>({"AdEmpty"})
+        .singleton()
         .PW_FIELD(AdEmpty, Loading1)
         .PW_FIELD(AdEmpty, Loading2)
         .PW_OP(AdEmpty, SetAdTagToTrue)

@@ -4,7 +4,7 @@
 
 #include "ads/AdRequests.h"  // kTestAdField
 
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 
 namespace pw {
 

@@ -11,6 +11,9 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Play.h"
+#if PW_INSPECTOR
+#include "app/Inspector.h"
+#endif
 #include "platform/sdl/SdlGame.h"
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -97,11 +100,20 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     SdlGame* game = s.game_.get();
     game->Attach(engine);
     if (recorder) game->Observe(&s.recordInput_.emplace(*recorder));
+#if PW_INSPECTOR
+    s.inspector_ = std::make_unique<Inspector>(game->window(), game->renderer(), engine,
+                                               options.common.assets + "/" + sdl.fontPath);
+    game->SetOverlay(s.inspector_.get());
+#endif
     s.host_.SetAdOpener([game](const std::string& award) {
         if (kOnPage) std::printf("ad shown for %s\n", award.c_str());
         game->ShowRewardAd(award);
     });
 
+    // A broken scene says what the engine did about it, whatever the log does.
+    engine.hooks.onWarning = [](std::string_view line) {
+        std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
+    };
     if (kOnPage && !options.verbose) {
         engine.AddSceneLoadedHandler(
             [](const std::string& scene) { std::printf("scene %s loaded\n", scene.c_str()); });

@@ -49,7 +49,7 @@ private:
     // Declared in building order, so the window goes before the engine it draws and the
     // engine before the host it calls.
     const PlayProbe* probe_ = nullptr;
-    DesktopHost host_;
+    DesktopHost host_;  // the engine calls it until the engine is gone
 #if defined(__EMSCRIPTEN__)
     PageHost pageHost_{host_};  // the page sees the calls first
 #endif
@@ -58,6 +58,7 @@ private:
     std::unique_ptr<SessionRecorder> recorder_;
     std::optional<RecordInput> recordInput_;
     std::unique_ptr<SdlGame> game_;
+    std::unique_ptr<DevOverlay> inspector_;  // with PW_INSPECTOR; goes before its window
 };
 
 }  // namespace pw

@@ -246,6 +246,11 @@ Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
         tracer->emit("event quit");
         if (prev) prev();
     };
+    // What the engine did about a fault of the scene: on stderr, with the script line.
+    engine.hooks.onWarning = [this, prev = previous.hooks.onWarning](std::string_view line) {
+        *err_ << "partywalk sim: line " << line_ << ": warning: " << printable(line) << '\n';
+        if (prev) prev(line);
+    };
     engine.onLoadFailed = [this, prev = previous.loadFailed](const std::vector<LoadError>& e) {
         frameLoadFailed_ = true;
         frameLoadErrors_ = e;
@@ -431,6 +436,8 @@ SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     const OpInfo* info = target->type().op(op);
     if (!info)
         return fail("call: " + target->typeName() + " has no operation " + quoted(op));
+    if (target->stopped())
+        return fail("call: " + target->typeName() + " has stopped: a reference it needs lost its object");
     info->invoke(*target);
     return SimStatus::Ok;
 }
@@ -691,7 +698,9 @@ std::string describeComponent(const Engine& engine, const Component* component) 
     return isLiveComponent(engine, component) ? component->gameObject().path() : "destroyed";
 }
 
-std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) {
+}  // namespace
+
+std::string FormatField(const Engine& engine, Component& c, const FieldInfo& f) {
     switch (f.kind) {
         case FieldKind::Bool: return f.get<bool>(c) ? "true" : "false";
         case FieldKind::Int: return std::to_string(f.get<int>(c));
@@ -717,7 +726,6 @@ std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) 
     }
     return "";
 }
-}  // namespace
 
 std::optional<std::string> Sim::readItem(std::string_view item) {
     if (item == "timescale") return formatFloat(engine_->timeScale());
@@ -749,7 +757,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     }
     auto target = resolveTarget(item, false);
     if (!target) return std::nullopt;
-    if (target->field) return formatField(*engine_, *target->component, *target->field);
+    if (target->field) return FormatField(*engine_, *target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
 }
 

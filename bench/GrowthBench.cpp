@@ -6,7 +6,7 @@
 
 #include "BenchRig.h"
 #include "engine/Draw.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 #include "platform/headless/RecordingHost.h"
 
 namespace pw::bench {

@@ -8,7 +8,7 @@
 
 #include "BenchRig.h"
 #include "app/Sim.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 #include "platform/headless/RecordingHost.h"
 
 namespace pw::bench {

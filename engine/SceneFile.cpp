@@ -3,6 +3,7 @@
 #include <cfloat>  // FLT_MAX
 #include <climits>
 #include <cmath>
+#include <cstdio>  // snprintf
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,15 @@ using nlohmann::json;
 
 // Deeper trees are refused rather than walked: validation and teardown recurse per level.
 constexpr int kMaxDepth = 64;
+// A picture is rasterised at the size it is shown: 8192 canvas units is over three times the
+// widest view, and more would cost gigabytes (45000 x 45000 is 8 GB of pixels).
+constexpr float kMaxSpriteSide = 8192.0f;
+
+std::string FormatNumber(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(f));
+    return text;
+}
 
 const char* describe(const json& v) {
     switch (v.type()) {
@@ -56,10 +66,6 @@ const char* expected(FieldKind kind) {
         case FieldKind::Count: break;
     }
     return "?";
-}
-
-bool isReference(FieldKind k) {
-    return k == FieldKind::Object || k == FieldKind::TextRef || k == FieldKind::AudioRef;
 }
 
 // Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
@@ -279,6 +285,13 @@ private:
                 fail(path, key, "unknown field");
             }
         }
+        if (!out.visual.sprite.empty() &&
+            (out.visual.size.x > kMaxSpriteSide || out.visual.size.y > kMaxSpriteSide)) {
+            fail(path, "size", "a picture of " + FormatNumber(out.visual.size.x) + " x " +
+                                   FormatNumber(out.visual.size.y) + " is larger than the " +
+                                   FormatNumber(kMaxSpriteSide) + " x " + FormatNumber(kMaxSpriteSide) +
+                                   " a picture may be");
+        }
         if (components) {
             for (std::size_t i = 0; i < components->size(); ++i) parseComponent((*components)[i], path, i, out);
         }
@@ -330,7 +343,7 @@ private:
             if (auto value = readValue(*field, v, path, label)) data.values.push_back({field, std::move(*value)});
         }
         for (const FieldInfo& f : info->fields) {
-            if (!f.flags.required || !isReference(f.kind)) continue;
+            if (!f.flags.required || !IsReference(f.kind)) continue;
             const FieldValue* given = nullptr;
             for (const FieldValue& fv : data.values)
                 if (fv.field == &f) given = &fv;
@@ -492,6 +505,54 @@ void collectAssets(const ObjectData& o, const std::string& parentPath, std::vect
 }
 }  // namespace
 
+namespace {
+struct Placed {
+    const ObjectData* object;
+    std::string path;
+    const ObjectData* doomedRoot;  // the outermost self-destroying object it sits in, or null
+    const TypeInfo* destroyer;     // that object's singleton type
+};
+
+// Pre-order, so that messages come in file order.
+void place(const ObjectData& o, const std::string& parentPath, const ObjectData* doomedRoot,
+           const TypeInfo* destroyer, std::vector<Placed>& out) {
+    if (!doomedRoot)
+        for (const ComponentData& c : o.components)
+            if (c.type->singleton) {
+                doomedRoot = &o;
+                destroyer = c.type;
+                break;
+            }
+    const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+    out.push_back({&o, path, doomedRoot, destroyer});
+    for (const ObjectData& child : o.children) place(child, path, doomedRoot, destroyer, out);
+}
+}  // namespace
+
+std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene) {
+    std::vector<Placed> placed;
+    for (const ObjectData& root : scene.roots) place(root, "", nullptr, nullptr, placed);
+    std::map<const ObjectData*, const Placed*> byObject;
+    for (const Placed& p : placed) byObject[p.object] = &p;
+    std::vector<LoadError> warnings;
+    for (const Placed& from : placed)
+        for (const ComponentData& c : from.object->components)
+            for (const FieldValue& v : c.values) {
+                if (!IsReference(v.field->kind)) continue;
+                const ObjectData* target = resolve(scene.roots, std::get<std::string>(v.value));
+                if (!target) continue;
+                const Placed& to = *byObject.at(target);
+                if (!to.doomedRoot || to.doomedRoot == from.doomedRoot) continue;
+                const std::string& type = to.destroyer->names.front();
+                warnings.push_back(
+                    {scene.file, from.path, c.typeName + "." + std::string(v.field->name),
+                     "warning: refers to " + inQuotes(to.path) + ", whose " + type +
+                         " destroys it as it wakes when another " + type + " already lives; " +
+                         (v.field->flags.required ? c.typeName + " would stop" : "the reference would be emptied")});
+            }
+    return warnings;
+}
+
 std::vector<AssetUse> AssetsNamed(const SceneData& scene) {
     std::vector<AssetUse> out;
     for (const ObjectData& root : scene.roots) collectAssets(root, "", out);
@@ -587,6 +648,17 @@ const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>
     if (!scene) return nullptr;
     auto [it, _] = cache_.emplace(std::string(name), std::make_unique<SceneData>(std::move(*scene)));
     return it->second.get();
+}
+
+bool SceneLibrary::Reread(std::string_view name, std::vector<LoadError>& errors) {
+    std::unique_ptr<SceneData> kept;
+    if (auto it = cache_.find(name); it != cache_.end()) {
+        kept = std::move(it->second);
+        cache_.erase(it);
+    }
+    if (Get(name, errors)) return true;
+    if (kept) cache_.emplace(std::string(name), std::move(kept));
+    return false;
 }
 
 std::vector<LoadError> SceneLibrary::CheckAll() {

@@ -86,6 +86,11 @@ struct AssetUse {
 // Every asset `scene` names, in file order (a path named twice is listed twice).
 std::vector<AssetUse> AssetsNamed(const SceneData& scene);
 
+// References that will lose their target: into an object carrying a singleton component (which
+// destroys its own object as it wakes whenever an instance already lives, as a second ad manager
+// does), from outside that object. One warning each, naming the referring object and field.
+std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene);
+
 // Parses and validates one scene file. On success returns the scene; otherwise appends every
 // problem found to `errors` and returns nullopt. Never throws.
 std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel,
@@ -108,6 +113,10 @@ public:
 
     // Parsed and validated scene, cached after the first success; null with errors otherwise.
     const SceneData* Get(std::string_view name, std::vector<LoadError>& errors);
+    // Reads the scene's file again (a tool's hot reload). When it is valid it replaces the
+    // cached version, which the next load uses; otherwise the cached one stays, `errors` says
+    // why and false is returned.
+    bool Reread(std::string_view name, std::vector<LoadError>& errors);
     // Validates every scene of the build; returns all problems.
     std::vector<LoadError> CheckAll();
 

@@ -1,5 +1,7 @@
+#include "level/RegisterLevel.h"
+
+#include "engine/Registry.h"
 #include "level/Buttonevents.h"
-#include "shell/Game.h"
 
 namespace pw {
 

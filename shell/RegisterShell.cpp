@@ -1,7 +1,9 @@
-#include "shell/Game.h"
-#include "shell/GameComponent.h"
+#include "shell/RegisterShell.h"
+
+#include "engine/Registry.h"
 #include "shell/GameOver.h"
 #include "shell/PLAY.h"
+#include "shell/game.h"
 
 namespace pw {
 

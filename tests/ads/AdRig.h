@@ -16,7 +16,7 @@
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
 #include "engine/Widgets.h"
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 
 namespace pw {
 

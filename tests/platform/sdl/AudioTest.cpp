@@ -1,6 +1,14 @@
 #include "platform/sdl/Audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>  // getpid
+
+#include <filesystem>
+#include <fstream>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/EngineTestKit.h"
 
@@ -76,6 +84,39 @@ TEST_F(SdlAudioTest, MusicFollowsItsObject) {
     EXPECT_FALSE(Mix_PausedMusic());
 }
 
+// A sound decoded whole is measured first: one longer than the limit is refused by name.
+TEST_F(SdlAudioTest, ASoundTooLongToDecodeIsRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_audio_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/sounds");
+    // 8-bit mono WAV at 8 kHz, a second over the limit, silent.
+    const std::uint32_t rate = 8000, samples = rate * std::uint32_t(SdlAudio::kMaxSoundSeconds + 1);
+    {
+        std::ofstream wav(dir + "/sounds/long.wav", std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+        wav << "RIFF";
+        u32(36 + samples);
+        wav << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+        wav << "data";
+        u32(samples);
+        wav << std::string(samples, char(0x80));
+    }
+    World longWorld{{"s", R"({"objects": [{"name": "Long", "components": [
+        {"type": "AudioSource", "clip": "sounds/long.wav"}]}]})"}};
+    longWorld.Load("s");
+    SdlAudio longAudio(dir);
+    ASSERT_TRUE(longAudio.Open());
+    longWorld.engine.SetAudioOutput(&longAudio);
+    testing::internal::CaptureStderr();
+    longWorld.Get<AudioSource>("Long").Play();
+    const std::string err = testing::internal::GetCapturedStderr();
+    longWorld.engine.SetAudioOutput(nullptr);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(err, "partywalk: cannot load sounds/long.wav: 2:01 long, longer than the 2:00 a sound may be\n");
+}
+
 TEST(SdlAudio, NoDeviceIsQuiet) {
     // Where ALSA finds no device it complains on stderr; the game must not pass that on.
     SDL_setenv("SDL_AUDIODRIVER", "alsa", 1);
@@ -86,6 +127,40 @@ TEST(SdlAudio, NoDeviceIsQuiet) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A sound that carries a cue (the wrong guess's question mark) shows it for as long as the
+// sound plays: the scenes' cueSeconds must follow the clip when the sound is made anew.
+TEST_F(SdlAudioTest, ACueLastsAsLongAsItsSound) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+    const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    int cues = 0;
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        std::ifstream in(std::string(PW_ASSETS_DIR) + "/scenes/" + scene + ".json");
+        const auto json = nlohmann::json::parse(in);
+        std::vector<const nlohmann::json*> todo;
+        for (const auto& o : json["objects"]) todo.push_back(&o);
+        while (!todo.empty()) {
+            const nlohmann::json& o = *todo.back();
+            todo.pop_back();
+            if (o.contains("children"))
+                for (const auto& k : o["children"]) todo.push_back(&k);
+            if (!o.contains("components")) continue;
+            for (const auto& c : o["components"]) {
+                if (c["type"] != "AudioSource" || !c.contains("cue")) continue;
+                ++cues;
+                const std::string clip = c["clip"];
+                Mix_Chunk* chunk = Mix_LoadWAV((std::string(PW_ASSETS_DIR) + "/" + clip).c_str());
+                ASSERT_NE(chunk, nullptr) << clip << ": " << Mix_GetError();
+                EXPECT_NEAR(c["cueSeconds"].get<double>(), chunk->alen / bytesPerSecond, 0.05)
+                    << scene << ": " << clip;
+                Mix_FreeChunk(chunk);
+            }
+        }
+    }
+    EXPECT_EQ(cues, 3) << "each level's fail sound carries its cue";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-#include "shell/Game.h"
+#include "app/GameComponents.h"
 
-#include "engine/Widgets.h"
+#include "ads/RegisterAds.h"
+#include "engine/Widgets.h"  // RegisterEngineComponents
+#include "level/RegisterLevel.h"
+#include "shell/RegisterShell.h"
 
 namespace pw {
 

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# Builds the Android app (docs/android.md).
+#
+#   scripts/android.sh [--install] [--abis "arm64-v8a x86_64"]
+#     Needs ANDROID_HOME (an SDK with build-tools and a platform of API 31 or newer),
+#     ANDROID_NDK_HOME (NDK r25 or newer), git, cmake, ninja and a JDK (17 or newer). Checks out
+#     SDL2 and its satellites at pinned release commits (cached, outside the checkout), builds
+#     the native libraries for each ABI, compiles our Java with SDL's, and writes
+#     build/android/partywalk.apk: aligned, signed with the debug key (~/.android/debug.keystore,
+#     made when missing) or with PW_KEYSTORE (PW_KEY_ALIAS, and PW_KEYSTORE_PASS / PW_KEY_PASS
+#     in the environment), and verified. --install puts it on the connected device (adb).
+#
+#   scripts/android.sh --check
+#     What the test command checks where there is no NDK: the same steps with Debian's SDK
+#     (android.jar of API 23, dx, aapt2, zipalign, apksigner), our Java against a compile-only
+#     stand-in for SDL's activity, no native library, a throwaway key; writes
+#     build/android-check/partywalk.apk and verifies it like the real one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+readonly package=com.partywalk.game
+readonly host_activity=com.partywalk.game.HostActivity
+readonly version_code=1 version_name=1.0
+readonly min_sdk=21
+
+# name|repository|release tag|commit of that tag: the versions the desktop build uses (Debian
+# 12's SDL2 2.26.5, SDL2_image 2.6.3, SDL2_ttf 2.20.1, SDL2_mixer 2.6.2, nlohmann-json 3.11.2,
+# fast_float 3.9.0). git checks every object against its hash, so the commit pins the sources.
+readonly sources=(
+  "SDL|https://github.com/libsdl-org/SDL.git|release-2.26.5|ac13ca9ab691e13e8eebe9684740ddcb0d716203"
+  "SDL_image|https://github.com/libsdl-org/SDL_image.git|release-2.6.3|d3c6d5963dbe438bcae0e2b6f3d7cfea23d02829"
+  "SDL_ttf|https://github.com/libsdl-org/SDL_ttf.git|release-2.20.1|0a652b598625d16ea7016665095cb1e9bce9ef4f"
+  "SDL_mixer|https://github.com/libsdl-org/SDL_mixer.git|release-2.6.2|75f318100d220e236c4fcc5a3d0c9ba33d064f3f"
+  "json|https://github.com/nlohmann/json.git|v3.11.2|bc889afb4c5bf1c0d8ee29ef35eaaf4c8bef8a5d"
+  "fast_float|https://github.com/fastfloat/fast_float.git|v3.9.0|7a6fe5ee799bc5583b9f8ac62966b15d669bed0f"
+)
+
+die() { echo "android.sh: $*" >&2; exit 1; }
+step() { echo "== $*" >&2; }
+
+check=0 install=0 abis="arm64-v8a x86_64"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --check) check=1 ;;
+    --install) install=1 ;;
+    --abis) [ $# -ge 2 ] || die "--abis needs a list"; abis=$2; shift ;;
+    *) die "unknown argument '$1' (--check, --install, --abis LIST)" ;;
+  esac
+  shift
+done
+
+# [SECTION] Tools: an SDK's newest platform and build-tools (Debian's SDK has one of each).
+if [ $check = 1 ]; then
+  [ $install = 0 ] || die "--check builds no native library: nothing to install"
+  sdk=/usr/lib/android-sdk
+  out=$root/build/android-check
+  abis=""
+else
+  sdk=${ANDROID_HOME:-${ANDROID_SDK_ROOT:-}}
+  [ -n "$sdk" ] && [ -d "$sdk" ] || die "set ANDROID_HOME to the Android SDK"
+  ndk=${ANDROID_NDK_HOME:-}
+  [ -n "$ndk" ] && [ -f "$ndk/build/cmake/android.toolchain.cmake" ] ||
+    die "set ANDROID_NDK_HOME to the Android NDK (r25 or newer)"
+  out=$root/build/android
+fi
+platform=$(ls -d "$sdk"/platforms/android-* 2>/dev/null | sort -V | tail -n 1)
+tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
+[ -f "$platform/android.jar" ] || die "no platform in $sdk/platforms (sdkmanager \"platforms;android-34\")"
+[ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;34.0.0\")"
+android_jar=$platform/android.jar
+api=${platform##*android-}
+[ $check = 1 ] || [ "$api" -ge 31 ] || die "SDL's Java needs a platform of API 31 or newer, not $api"
+aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
+dexdump=$tools/dexdump
+command -v javac >/dev/null || die "no javac: install a JDK"
+
+# [SECTION] Sources, checked out once per commit into the cache
+cache=${PW_ANDROID_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android}
+deps=$out/deps  # one link per dependency, to its checkout in the cache
+
+checkout() {  # name url tag commit
+  local dir=$cache/src/$1-$4
+  if [ ! -f "$dir/.pw-complete" ]; then
+    step "checking out $1 $3"
+    rm -rf "$dir.part" && mkdir -p "$dir.part"
+    git -C "$dir.part" init -q
+    git -C "$dir.part" fetch -q --depth 1 "$2" "refs/tags/$3"
+    local got
+    got=$(git -C "$dir.part" rev-parse 'FETCH_HEAD^{commit}')
+    [ "$got" = "$4" ] || die "$1 $3 is commit $got, not the pinned $4"
+    git -C "$dir.part" -c advice.detachedHead=false checkout -q FETCH_HEAD
+    # SDL_ttf's own FreeType, at the commit its tree records.
+    if [ "$1" = SDL_ttf ]; then
+      git -C "$dir.part" submodule -q update --init --depth 1 external/freetype
+    fi
+    touch "$dir.part/.pw-complete"
+    rm -rf "$dir" && mv "$dir.part" "$dir"
+  fi
+  ln -sfn "$dir" "$deps/$1"
+}
+
+# [SECTION] Native libraries, one build folder per ABI
+native() {
+  local abi=$1 build=$out/native/$abi
+  step "native libraries for $abi"
+  cmake -S "$root/platform/android/app/native" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ndk/build/cmake/android.toolchain.cmake" \
+    -DANDROID_ABI="$abi" -DANDROID_PLATFORM="android-$min_sdk" -DANDROID_STL=c++_static \
+    -DCMAKE_BUILD_TYPE=Release -DPW_DEPS="$deps" >/dev/null
+  cmake --build "$build" --target main
+  local strip lib
+  strip=$(ls "$ndk"/toolchains/llvm/prebuilt/*/bin/llvm-strip | head -n 1)
+  mkdir -p "$stage/lib/$abi"
+  for lib in libSDL2.so libmain.so; do
+    local built
+    built=$(find "$build" -name "$lib" -type f | head -n 1)
+    [ -n "$built" ] || die "the $abi build made no $lib"
+    "$strip" --strip-unneeded -o "$stage/lib/$abi/$lib" "$built"
+  done
+}
+
+# [SECTION] Java: ours with SDL's activity (or the stand-in), dexed
+java_classes() {
+  local classes=$out/classes sdl_classes=$out/sdl-classes
+  rm -rf "$classes" "$sdl_classes" && mkdir -p "$classes" "$sdl_classes"
+  local javac_flags=(-source 8 -target 8 -bootclasspath "$android_jar" -encoding UTF-8)
+  if [ $check = 1 ]; then
+    step "Java against the stand-in for SDL's activity"
+    javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$sdl_classes" \
+      $(find "$root/tests/platform/android/sdl-standin" -name '*.java')
+    javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$sdl_classes" -d "$classes" \
+      $(find "$root/platform/android/java" -name '*.java')
+  else
+    step "Java with SDL's"
+    # SDL's glue goes into the app; it is SDL's code, so its warnings are not ours to fail on.
+    javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$classes" \
+      $(find "$deps/SDL/android-project/app/src/main/java" -name '*.java')
+    javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$classes" -d "$classes" \
+      $(find "$root/platform/android/java" -name '*.java')
+  fi
+  step "dex"
+  if [ -x "$tools/d8" ]; then
+    "$tools/d8" --release --min-api "$min_sdk" --lib "$android_jar" --output "$stage" \
+      $(find "$classes" -name '*.class')
+  else
+    # Debian's SDK has dx, the older dexer; it takes no lambdas, so our Java has none.
+    "$tools/dx" --dex --min-sdk-version="$min_sdk" --output="$stage/classes.dex" "$classes"
+  fi
+}
+
+# [SECTION] Package: manifest, resources and assets linked, then dex and libraries added
+package() {
+  step "package"
+  rm -rf "$out/res.zip" "$out/assets"
+  "$aapt2" compile --dir "$root/platform/android/app/res" -o "$out/res.zip"
+  mkdir -p "$out/assets"
+  cp -R "$root/assets" "$out/assets/game"  # PlayerActivity unpacks assets/game
+  "$aapt2" link -o "$out/unaligned.apk" -I "$android_jar" \
+    --manifest "$root/platform/android/app/AndroidManifest.xml" \
+    --min-sdk-version "$min_sdk" --target-sdk-version "$api" \
+    --version-code "$version_code" --version-name "$version_name" \
+    -A "$out/assets" "$out/res.zip"
+  (cd "$stage" && "$aapt" add "$out/unaligned.apk" classes.dex >/dev/null)
+  for abi in $abis; do
+    (cd "$stage" && "$aapt" add "$out/unaligned.apk" "lib/$abi/libSDL2.so" "lib/$abi/libmain.so" >/dev/null)
+  done
+  "$zipalign" -p -f 4 "$out/unaligned.apk" "$out/unsigned.apk"
+}
+
+sign() {
+  step "sign"
+  local ks alias ks_pass key_pass
+  if [ $check = 1 ]; then
+    ks=$out/throwaway.keystore alias=throwaway ks_pass=pass:throwaway key_pass=pass:throwaway
+    rm -f "$ks"
+    keytool -genkeypair -keystore "$ks" -alias "$alias" -storepass throwaway -keypass throwaway \
+      -keyalg RSA -keysize 2048 -validity 1 -dname "CN=partywalk check" 2>/dev/null
+  elif [ -n "${PW_KEYSTORE:-}" ]; then
+    [ -n "${PW_KEY_ALIAS:-}" ] && [ -n "${PW_KEYSTORE_PASS:-}" ] ||
+      die "PW_KEYSTORE needs PW_KEY_ALIAS and PW_KEYSTORE_PASS (and PW_KEY_PASS if it differs)"
+    ks=$PW_KEYSTORE alias=$PW_KEY_ALIAS ks_pass=env:PW_KEYSTORE_PASS
+    key_pass=env:PW_KEYSTORE_PASS
+    [ -z "${PW_KEY_PASS:-}" ] || key_pass=env:PW_KEY_PASS
+  else
+    # The SDK's usual debug key, shared with every other debug build on this machine.
+    ks=$HOME/.android/debug.keystore alias=androiddebugkey ks_pass=pass:android key_pass=pass:android
+    if [ ! -f "$ks" ]; then
+      mkdir -p "$(dirname "$ks")"
+      keytool -genkeypair -keystore "$ks" -alias "$alias" -storepass android -keypass android \
+        -keyalg RSA -keysize 2048 -validity 10000 -dname "CN=Android Debug,O=Android,C=US"
+    fi
+  fi
+  "$apksigner" sign --ks "$ks" --ks-key-alias "$alias" --ks-pass "$ks_pass" \
+    --key-pass "$key_pass" --out "$apk" "$out/unsigned.apk"
+}
+
+rm -rf "$out/stage" && mkdir -p "$out/stage" "$out/deps"
+stage=$out/stage
+apk=$out/partywalk.apk
+rm -f "$apk"
+if [ $check = 0 ]; then
+  for row in "${sources[@]}"; do
+    IFS='|' read -r name url tag commit <<<"$row"
+    checkout "$name" "$url" "$tag" "$commit"
+  done
+  for abi in $abis; do native "$abi"; done
+fi
+java_classes
+package
+sign
+if [ $check = 1 ]; then sdl_java=standin; else sdl_java=packaged; fi
+step "verify"
+APKSIGNER=$apksigner AAPT=$aapt DEXDUMP=$dexdump "$root/scripts/android_verify.sh" "$apk" \
+  "$package" "$host_activity" "$sdl_java" $abis
+echo "android.sh: $apk" >&2
+if [ $install = 1 ]; then
+  step "install"
+  "$sdk/platform-tools/adb" install -r "$apk"
+fi
