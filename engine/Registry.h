@@ -63,6 +63,13 @@ struct FieldInfo {
     V& get(Component& c) const { return *static_cast<V*>(address(c)); }
 };
 
+// Object, TextRef and AudioRef fields.
+bool IsReference(FieldKind kind);
+// The object a reference field points at (for a label or a sound, the object carrying it);
+// null when the field is empty or not a reference.
+GameObject* ReferencedObject(const FieldInfo& field, Component& owner);
+void ClearReference(const FieldInfo& field, Component& owner);
+
 // A value read or written by tools (sim's print and set).
 using Value = std::variant<bool, int, float, std::string>;
 
@@ -81,6 +88,9 @@ struct OpInfo {
 
 struct TypeInfo {
     std::vector<std::string> names;  // names[0] is the canonical one
+    // Only the first instance of a run lives: a later one destroys its own object as it wakes
+    // (the ad manager). `check` warns of references into such an object.
+    bool singleton = false;
     std::vector<FieldInfo> fields;   // declaration order
     std::vector<OpInfo> ops;
     std::vector<PropInfo> props;
@@ -138,6 +148,11 @@ public:
     TypeBuilder& prop(std::string_view name, Value (*get)(const Component&),
                       bool (*set)(Component&, const Value&) = nullptr) {
         info_->props.push_back({name, get, set});
+        return *this;
+    }
+
+    TypeBuilder& singleton() {
+        info_->singleton = true;
         return *this;
     }
 

@@ -68,10 +68,6 @@ const char* expected(FieldKind kind) {
     return "?";
 }
 
-bool isReference(FieldKind k) {
-    return k == FieldKind::Object || k == FieldKind::TextRef || k == FieldKind::AudioRef;
-}
-
 // Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
 std::string inQuotes(std::string_view s) {
     std::string out;
@@ -347,7 +343,7 @@ private:
             if (auto value = readValue(*field, v, path, label)) data.values.push_back({field, std::move(*value)});
         }
         for (const FieldInfo& f : info->fields) {
-            if (!f.flags.required || !isReference(f.kind)) continue;
+            if (!f.flags.required || !IsReference(f.kind)) continue;
             const FieldValue* given = nullptr;
             for (const FieldValue& fv : data.values)
                 if (fv.field == &f) given = &fv;
@@ -508,6 +504,54 @@ void collectAssets(const ObjectData& o, const std::string& parentPath, std::vect
     for (const ObjectData& child : o.children) collectAssets(child, path, out);
 }
 }  // namespace
+
+namespace {
+struct Placed {
+    const ObjectData* object;
+    std::string path;
+    const ObjectData* doomedRoot;  // the outermost self-destroying object it sits in, or null
+    const TypeInfo* destroyer;     // that object's singleton type
+};
+
+// Pre-order, so that messages come in file order.
+void place(const ObjectData& o, const std::string& parentPath, const ObjectData* doomedRoot,
+           const TypeInfo* destroyer, std::vector<Placed>& out) {
+    if (!doomedRoot)
+        for (const ComponentData& c : o.components)
+            if (c.type->singleton) {
+                doomedRoot = &o;
+                destroyer = c.type;
+                break;
+            }
+    const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+    out.push_back({&o, path, doomedRoot, destroyer});
+    for (const ObjectData& child : o.children) place(child, path, doomedRoot, destroyer, out);
+}
+}  // namespace
+
+std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene) {
+    std::vector<Placed> placed;
+    for (const ObjectData& root : scene.roots) place(root, "", nullptr, nullptr, placed);
+    std::map<const ObjectData*, const Placed*> byObject;
+    for (const Placed& p : placed) byObject[p.object] = &p;
+    std::vector<LoadError> warnings;
+    for (const Placed& from : placed)
+        for (const ComponentData& c : from.object->components)
+            for (const FieldValue& v : c.values) {
+                if (!IsReference(v.field->kind)) continue;
+                const ObjectData* target = resolve(scene.roots, std::get<std::string>(v.value));
+                if (!target) continue;
+                const Placed& to = *byObject.at(target);
+                if (!to.doomedRoot || to.doomedRoot == from.doomedRoot) continue;
+                const std::string& type = to.destroyer->names.front();
+                warnings.push_back(
+                    {scene.file, from.path, c.typeName + "." + std::string(v.field->name),
+                     "warning: refers to " + inQuotes(to.path) + ", whose " + type +
+                         " destroys it as it wakes when another " + type + " already lives; " +
+                         (v.field->flags.required ? c.typeName + " would stop" : "the reference would be emptied")});
+            }
+    return warnings;
+}
 
 std::vector<AssetUse> AssetsNamed(const SceneData& scene) {
     std::vector<AssetUse> out;

@@ -56,6 +56,8 @@ inline json& ControllerOf(json& scene) { return ObjectAt(scene, "Level")["compon
 struct Played {
     AudioSource* source;
     std::uint64_t frame;
+    // Expires with the source's object (a scene load): its address may then be a new source's.
+    Weak<GameObject> owner;
 };
 
 class LevelRig {
@@ -107,6 +109,12 @@ public:
     GameObject& Obj(const std::string& field) { return *Field(field).get<GameObject*>(ctl()); }
     bool Shown(const std::string& field) { return Obj(field).activeSelf(); }
     void SetShown(const std::string& field, bool on) { Obj(field).SetActive(on); }
+    // The pause button and the paused-state object shown or hidden, the pause button locked or not.
+    void SetPauseState(bool pauseShown, bool pausedShown, bool locked) {
+        SetShown("buttonPaused", pauseShown);
+        SetShown("buttonStop", pausedShown);
+        ButtonOf("buttonPaused").interactable = !locked;
+    }
     Button& ButtonOf(const std::string& field) { return *Obj(field).GetComponent<Button>(); }
     bool Interactable(const std::string& field) { return ButtonOf(field).interactable; }
     float X(const std::string& field) { return Obj(field).localPosition.x; }
@@ -141,7 +149,7 @@ public:
     const std::vector<Played>& played() const { return played_; }
     int PlayCount(AudioSource* source) const {
         int n = 0;
-        for (const Played& p : played_) n += p.source == source;
+        for (const Played& p : played_) n += p.source == source && p.owner;
         return n;
     }
     const std::vector<std::string>& logLines() const { return log_; }
@@ -160,7 +168,7 @@ private:
     void start() {
         engine_ = std::make_unique<Engine>(registry_, *library_, host_);
         engine_->hooks.onAudioPlay = [this](AudioSource& s) {
-            played_.push_back({&s, engine_->frameCount()});
+            played_.push_back({&s, engine_->frameCount(), s.gameObject().weak()});
         };
         engine_->log().AddSink([this](std::string_view line) { log_.emplace_back(line); });
     }
