@@ -44,6 +44,7 @@
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
+#include "engine/Widgets.h"  // AudioSource
 
 namespace pw {
 
