@@ -11,6 +11,9 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/Play.h"
+#if PW_INSPECTOR
+#include "app/Inspector.h"
+#endif
 #include "platform/sdl/SdlGame.h"
 
 namespace pw {
@@ -80,6 +83,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     SdlGame* game = s.game_.get();
     game->Attach(engine);
     if (recorder) game->Observe(&s.recordInput_.emplace(*recorder));
+#if PW_INSPECTOR
+    s.inspector_ = std::make_unique<Inspector>(game->window(), game->renderer(), engine,
+                                               options.common.assets + "/" + sdl.fontPath);
+    game->SetOverlay(s.inspector_.get());
+#endif
     s.host_.SetAdOpener([game](const std::string& award) { game->ShowRewardAd(award); });
 
     if (options.verbose) {

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<SessionRecorder> recorder_;
     std::optional<RecordInput> recordInput_;
     std::unique_ptr<SdlGame> game_;
+    std::unique_ptr<DevOverlay> inspector_;  // with PW_INSPECTOR; goes before its window
 };
 
 }  // namespace pw

@@ -38,18 +38,11 @@ const GameObject& rootOf(const GameObject& object) {
 
 }  // namespace
 
-struct SessionRecorder::Token {
-    SessionRecorder* recorder;
-};
-
 SessionRecorder::SessionRecorder(Engine& engine, std::ostream& out, std::string_view header)
-    : engine_(&engine), out_(&out), token_(std::make_shared<Token>(Token{this})) {
+    : engine_(&engine), out_(&out) {
     std::istringstream lines{std::string(header)};
     for (std::string text; std::getline(lines, text);) line("# " + text);
-    std::weak_ptr<Token> weak = token_;
-    engine.AddSceneLoadedHandler([weak](const std::string& scene) {
-        if (auto t = weak.lock()) t->recorder->sceneLoaded(scene);
-    });
+    loaded_ = engine.AddSceneLoadedHandler([this](const std::string& scene) { sceneLoaded(scene); });
 }
 
 SessionRecorder::~SessionRecorder() { Finish(); }
@@ -137,7 +130,7 @@ void SessionRecorder::Finish() {
     if (finished_) return;
     flushFrames();
     finished_ = true;
-    token_.reset();
+    engine_->RemoveSceneLoadedHandler(loaded_);
 
     std::ostringstream quiet;
     Sim reader(*engine_, quiet, quiet);

@@ -51,14 +51,13 @@ public:
     static std::string TapRef(const Engine& engine, const GameObject& button);
 
 private:
-    struct Token;
     void flushFrames();
     void line(std::string_view text);
     void sceneLoaded(const std::string& scene);
 
     Engine* engine_;
     std::ostream* out_;
-    std::shared_ptr<Token> token_;  // scene-loaded handlers cannot be removed: they check it
+    Engine::HandlerId loaded_ = 0;
     double carried_ = 0.0;  // measured time not yet given to a frame
     float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
     float runDt_ = 0.0f;

@@ -621,14 +621,12 @@ std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool must
     return target;
 }
 
-namespace {
-std::string formatField(const Engine& engine, Component& c, const FieldInfo& f) {
+std::string FormatField(const Engine& engine, Component& c, const FieldInfo& f) {
     return KindRow(f.kind).print(f, c, [&](const void* p) {
         return f.kind == FieldKind::Object ? isLiveObject(engine, static_cast<const GameObject*>(p))
                                            : isLiveComponent(engine, static_cast<const Component*>(p));
     });
 }
-}  // namespace
 
 std::optional<std::string> Sim::readItem(std::string_view item) {
     if (item == "timescale") return FormatFloat(engine_->timeScale());
@@ -660,7 +658,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     }
     auto target = resolveTarget(item, false);
     if (!target) return std::nullopt;
-    if (target->field) return formatField(*engine_, *target->component, *target->field);
+    if (target->field) return FormatField(*engine_, *target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
 }
 

@@ -41,6 +41,10 @@ enum class SimStatus {
 
 int ExitStatus(SimStatus status);
 
+// A field's value as `print` shows it; a reference as the path of what it points at ("none",
+// "destroyed" when the tree no longer holds it).
+std::string FormatField(const Engine& engine, Component& component, const FieldInfo& field);
+
 // The level controller of the scene (under any of its three names), or null (the menu).
 Component* FindLevelController(const Engine& engine);
 

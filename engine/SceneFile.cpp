@@ -1,5 +1,6 @@
 #include "engine/SceneFile.h"
 
+#include <cstdio>  // snprintf
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,15 @@ using nlohmann::json;
 
 // Deeper trees are refused rather than walked: validation and teardown recurse per level.
 constexpr int kMaxDepth = 64;
+// A picture is rasterised at the size it is shown: 8192 canvas units is over three times the
+// widest view, and more would cost gigabytes (45000 x 45000 is 8 GB of pixels).
+constexpr float kMaxSpriteSide = 8192.0f;
+
+std::string FormatNumber(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(f));
+    return text;
+}
 
 const char* describe(const json& v) { return DescribeJson(v); }
 
@@ -197,6 +207,13 @@ private:
             } else {
                 fail(path, key, "unknown field");
             }
+        }
+        if (!out.visual.sprite.empty() &&
+            (out.visual.size.x > kMaxSpriteSide || out.visual.size.y > kMaxSpriteSide)) {
+            fail(path, "size", "a picture of " + FormatNumber(out.visual.size.x) + " x " +
+                                   FormatNumber(out.visual.size.y) + " is larger than the " +
+                                   FormatNumber(kMaxSpriteSide) + " x " + FormatNumber(kMaxSpriteSide) +
+                                   " a picture may be");
         }
         if (components) {
             for (std::size_t i = 0; i < components->size(); ++i) parseComponent((*components)[i], path, i, out);
@@ -434,6 +451,17 @@ const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>
     if (!scene) return nullptr;
     auto [it, _] = cache_.emplace(std::string(name), std::make_unique<SceneData>(std::move(*scene)));
     return it->second.get();
+}
+
+bool SceneLibrary::Reread(std::string_view name, std::vector<LoadError>& errors) {
+    std::unique_ptr<SceneData> kept;
+    if (auto it = cache_.find(name); it != cache_.end()) {
+        kept = std::move(it->second);
+        cache_.erase(it);
+    }
+    if (Get(name, errors)) return true;
+    if (kept) cache_.emplace(std::string(name), std::move(kept));
+    return false;
 }
 
 std::vector<LoadError> SceneLibrary::CheckAll() {

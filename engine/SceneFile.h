@@ -106,6 +106,10 @@ public:
 
     // Parsed and validated scene, cached after the first success; null with errors otherwise.
     const SceneData* Get(std::string_view name, std::vector<LoadError>& errors);
+    // Reads the scene's file again (a tool's hot reload). When it is valid it replaces the
+    // cached version, which the next load uses; otherwise the cached one stays, `errors` says
+    // why and false is returned.
+    bool Reread(std::string_view name, std::vector<LoadError>& errors);
     // Validates every scene of the build; returns all problems.
     std::vector<LoadError> CheckAll();
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-       libsdl2-mixer-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev)
+       libsdl2-mixer-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libimgui-dev)
 test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-dev
       libc++-14-dev libc++abi-14-dev libfast-float-dev g++-aarch64-linux-gnu qemu-user-static
       aapt zipalign apksigner)

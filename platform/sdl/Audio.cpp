@@ -1,5 +1,6 @@
 #include "platform/sdl/Audio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/AssetFile.h"
@@ -11,6 +12,26 @@ namespace pw {
 namespace {
 
 constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 5;  // under the jingles
+
+// Seconds of sound in an encoded file, or 0 when the decoder cannot say (the file's size then
+// bounds what it decodes to, as for WAV).
+double Duration(const std::string& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    Mix_Music* probe = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!probe) return 0.0;
+    const double seconds = Mix_MusicDuration(probe);
+    Mix_FreeMusic(probe);
+    return std::max(seconds, 0.0);
+}
+
+// "3:00:00", "2:00", "0:07".
+std::string FormatDuration(double seconds) {
+    const long s = long(seconds + 0.5);
+    char text[32];
+    if (s >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
 
 }  // namespace
 
@@ -52,9 +73,17 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     Mix_Chunk* c = nullptr;
     std::string why;
     if (const auto bytes = ReadAssetFile(assetsDir_ + "/" + clip, AssetKind::Sound, &why)) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-        c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!c) reportOnce(clip, Mix_GetError());
+        // Decoded whole into memory: three hours of silence would be gigabytes, so its length is
+        // asked of the decoder first.
+        const double seconds = Duration(*bytes);
+        if (seconds > kMaxSoundSeconds) {
+            reportOnce(clip, FormatDuration(seconds) + " long, longer than the " +
+                                 FormatDuration(kMaxSoundSeconds) + " a sound may be");
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+            c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            if (!c) reportOnce(clip, Mix_GetError());
+        }
     } else {
         reportOnce(clip, why);
     }

@@ -18,6 +18,10 @@ namespace pw {
 
 class SdlAudio : public AudioOutput {
 public:
+    // Sounds that are not music are decoded whole: 2 minutes is 21 MB of samples, and the
+    // game's own are a few seconds. Music streams, whatever its length.
+    static constexpr double kMaxSoundSeconds = 120.0;
+
     explicit SdlAudio(std::string assetsDir);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

@@ -96,8 +96,8 @@ void FakeAd::finish(const std::string& message) {
 
 void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
     if (noticeShown()) {
-        // Low over the middle, clear of the panels' buttons and the bar's faces.
-        const CanvasRect pill{-420.0f, -330.0f, 840.0f, 96.0f};
+        // Low on the bar, as a phone's toast: clear of the panels (their bottom edge is at -320).
+        const CanvasRect pill{-420.0f, -490.0f, 840.0f, 96.0f};
         items.push_back(Picture(pill, {}, kPill));
         items.push_back(Caption(pill, notice_, 44.0f, kWhite));
     }

@@ -46,6 +46,26 @@ bool IsOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// Width and height from a PNG's header; false when the bytes are not a PNG.
+bool PngSize(std::string_view bytes, std::uint64_t* w, std::uint64_t* h) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return false;
+    const auto be32 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    *w = be32(16);
+    *h = be32(20);
+    return true;
+}
+
+std::string Megapixels(std::uint64_t pixels) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g megapixels", double(pixels) / 1e6);
+    return text;
+}
+
 int ToPixels(float canvasUnits, float scale) {
     return std::max(1, int(std::lround(canvasUnits * scale)));
 }
@@ -236,12 +256,26 @@ std::optional<std::string> Painter::readPicture(const std::string& path) {
 SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
     const std::optional<std::string> bytes = readPicture(path);
     if (!bytes) return nullptr;
+    const bool svg = EndsWith(path, ".svg");
+    if (!svg) {
+        // Decoded before anything could be said about its size: a 1.5 MB PNG can hold 3 GB.
+        std::uint64_t pw = 0, ph = 0;
+        if (!PngSize(*bytes, &pw, &ph)) {
+            reportOnce(path, "not an SVG or PNG picture");
+            return nullptr;
+        }
+        if (pw * ph > kMaxPicturePixels) {
+            reportOnce(path, std::to_string(pw) + " x " + std::to_string(ph) + " pixels, more than the " +
+                                 Megapixels(kMaxPicturePixels) + " a picture may have");
+            return nullptr;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) {
         reportOnce(path, SDL_GetError());
         return nullptr;
     }
-    SDL_Surface* surface = EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!surface) reportOnce(path, IMG_GetError());
     return surface;
@@ -302,11 +336,19 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opa
     return texture;
 }
 
-Painter::Art& Painter::art(std::string_view path, int w, int h) {
-    auto it = art_.find(ArtView{path, w, h});
+Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
+    auto it = art_.find(ArtView{path, shownW, shownH});
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
+        // Shown larger than a picture may be, it is rasterised smaller and stretched.
+        int w = shownW, h = shownH;
+        const double pixels = double(w) * double(h);
+        if (pixels > double(kMaxPicturePixels)) {
+            const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
+            w = std::max(1, int(w * shrink));
+            h = std::max(1, int(h * shrink));
+        }
         if (cache_.enabled() && EndsWith(path, ".svg")) {
             a.texture = cachedSvg(file, w, h, &a.opaque);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
@@ -318,7 +360,7 @@ Painter::Art& Painter::art(std::string_view path, int w, int h) {
             if (!a.texture) reportOnce(file, SDL_GetError());
         }
         artBytes_ += a.texture ? a.bytes : 0;
-        it = art_.emplace(ArtKey{file, w, h}, a).first;
+        it = art_.emplace(ArtKey{file, shownW, shownH}, a).first;
     }
     it->second.lastUsed = frame_;
     return it->second;

@@ -56,6 +56,9 @@ public:
     void Invalidate() { shown_.clear(); }
 
     static constexpr std::size_t kArtBudgetBytes = 48u << 20;
+    // The most pixels one picture is decoded or rasterised to (64 MiB): a 4K screen is 8.3
+    // million. A PNG with more is refused; an SVG shown larger is rasterised smaller.
+    static constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
 
 private:
     struct ArtKey {

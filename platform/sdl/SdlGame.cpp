@@ -14,6 +14,7 @@
 
 #include "engine/Widgets.h"
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/X11Window.h"
 
 namespace pw {
@@ -112,6 +113,7 @@ std::unique_ptr<SdlGame> SdlGame::Open(const SdlOptions& options, std::string* e
 }
 
 bool SdlGame::open(std::string* error) {
+    CatchQuitSignals();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     int status = 0;
@@ -163,7 +165,11 @@ bool SdlGame::open(std::string* error) {
 }
 
 void SdlGame::createRenderer() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // SDL's software renderer draws into the window's surface, which SDL otherwise backs
+        // with an OpenGL texture: asked for software, draw without any OpenGL.
+        if (SDL_strcasecmp(forced, "software") == 0 && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     } else if (!OnlySoftwareGl()) {
         renderer_ = SDL_CreateRenderer(window_, -1,
@@ -240,6 +246,7 @@ void SdlGame::updateLetterbox() {
 
 void SdlGame::handle(const SDL_Event& e) {
     if (X11WindowGone(&e)) quit_ = true;  // destroyed from outside: nothing left to show
+    if (overlay_ && overlay_->HandleEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: suspend(true); break;
@@ -383,7 +390,7 @@ bool SdlGame::saveScreenshot() {
 }
 
 bool SdlGame::finished() const {
-    return quit_ || failed_ || done_ || !engine_ || engine_->quitRequested();
+    return quit_ || failed_ || done_ || !engine_ || engine_->quitRequested() || QuitSignal();
 }
 
 bool SdlGame::Step() {
@@ -403,8 +410,10 @@ bool SdlGame::Step() {
     updateLetterbox();
     // A portrait screen shows only the request to turn it; the level waits meanwhile.
     const bool turned = portrait();
+    const bool overlay = overlay_ && overlay_->shown();
     if (!turned) {
         if (observer_) dt = observer_->FrameStarting(dt);
+        if (overlay) overlay_->Update(frameStart);
         engine_->Frame(dt);
         if (finished()) return false;
         ad_.Update(now());
@@ -414,9 +423,14 @@ bool SdlGame::Step() {
     audio_->Sync(list_.loopingAudio);
     const bool counting = options_.exitAfterFrames > 0;
     const std::uint64_t fingerprint = list_.Fingerprint();
+    // The overlay is drawn over the whole frame, which is painted whole while it shows and
+    // once more when it goes.
+    if (overlay || overlayShown_) redrawAll();
+    overlayShown_ = overlay;
     const bool changed = shownFingerprint_ != fingerprint;
-    if (counting || changed) {
-        if (changed || !keepsFrame_) paint();
+    if (counting || changed || overlay) {
+        if (changed || !keepsFrame_ || overlay) paint();
+        if (overlay) overlay_->Draw();
         const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
         if (lastFrame && !options_.screenshot.empty()) screenshotFailed_ = !saveScreenshot();
         SDL_RenderPresent(renderer_);
@@ -433,10 +447,11 @@ int SdlGame::Run() {
     last_ = now();
     for (;;) {
         if (suspended_) {
-            // Minimised: nothing to draw until an event wakes the window.
+            // Minimised: nothing to draw until an event wakes the window, woken now and then
+            // all the same, since a quit signal does not come as an event.
             if (options_.beforeEvents && !options_.beforeEvents()) break;
             SDL_Event e;
-            if (SDL_WaitEvent(&e)) handle(e);
+            if (SDL_WaitEventTimeout(&e, kSignalPollMs)) handle(e);
             if (finished()) break;
             continue;
         }

@@ -55,10 +55,25 @@ public:
     virtual void BackPressing() = 0;                     // before the scene is offered the back key
 };
 
+// A developer's overlay over the game (the inspector, platform/inspector/). Hidden, the loop
+// only asks whether it is shown.
+class DevOverlay {
+public:
+    virtual ~DevOverlay() = default;
+    // Sees every event first; true when it took the event, which the game then does not see.
+    virtual bool HandleEvent(const SDL_Event& event) = 0;
+    virtual bool shown() const = 0;
+    // While shown: between frames, before the engine's frame.
+    virtual void Update(double now) = 0;
+    // While shown: after the game's frame is painted, before it is presented.
+    virtual void Draw() = 0;
+};
+
 class SdlGame {
 public:
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr double kFramePeriod = 1.0 / 60.0;
+    static constexpr int kSignalPollMs = 50;  // longest wait before a quit signal is seen
 
     // Opens SDL, the window, the renderer, the font and (if there is a device) audio. Null,
     // with `error` saying what failed, when no window opens.
@@ -72,10 +87,14 @@ public:
     void Attach(Engine& engine);
     // Null for none; must outlive Run.
     void Observe(InputObserver* observer) { observer_ = observer; }
+    void SetOverlay(DevOverlay* overlay) { overlay_ = overlay; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
     // The host was asked for a rewarded ad with this award.
     void ShowRewardAd(const std::string& award);
-    // Until the player quits, the game quits or the frame count is reached; the exit status.
-    // The desktop's loop: Step paced to the display, sleeping while minimised.
+    // Until the player quits, the game quits, a quit signal arrives (QuitSignals.h) or the
+    // frame count is reached; the exit status. The desktop's loop: Step paced to the display,
+    // sleeping while minimised.
     int Run();
     // One pass of the loop: events, a frame, a present where the picture changed. False once
     // the game is over; then Finish gives the exit status. A browser calls this once per
@@ -116,6 +135,8 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
     InputObserver* observer_ = nullptr;
+    DevOverlay* overlay_ = nullptr;
+    bool overlayShown_ = false;  // in the frame on screen
 
     Letterbox box_;
     DrawList list_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the real window under Xvfb: from the menu into the first level, send Swk on
-# its walk and check on screen that the walker moved.
+# its walk and check on screen that the walker moved, that each found companion's cue pulses
+# until it is tapped, and that the level-clear panel takes the taps behind it.
 # Usage: smoke_window.sh PARTYWALK_EXE   (SMOKE_KEEP=DIR keeps the screenshots)
 # Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
 # against a deadline.
@@ -84,6 +85,48 @@ sleep 1 && shot "$work/still.png"
 sleep 1 && shot "$work/still2.png"
 differs "$work/still.png" "$work/still2.png" && fail "the level ran on after the window came back"
 echo "smoke: hidden and shown again, the level waits paused"
+
+click 0 80  # the paused panel's 继续游戏
+# Back to the walk: Swk is the one the first stage hides Zbj from. Once it has walked out, the found companion
+# waits at its hiding spot with a pulsing cue (two looks at the spot differ) until it is
+# tapped; then the spot stands still. Then Ts finds Swk, and Zbj's arrival clears the level.
+crop_at() {  # canvas x y: window pixels over the upper half of the cue there, above the walk
+  read -r x y < <(to_window "$1" "$2")
+  echo "160x100+$((x - 60))+$((y - 110))"
+}
+moving() {  # CROP: two looks 0.15 s apart differ there
+  shot "$work/look1.png"; sleep 0.15; shot "$work/look2.png"
+  MIN_PIXELS=60 differs "$work/look1.png" "$work/look2.png" "$1"
+}
+# Moving look after look: a picture that changes once (the reveal) is not a pulse.
+pulsing() { moving "$1" && moving "$1" && moving "$1"; }
+still() { ! moving "$@"; }
+find_cue() {  # canvas x y of the hiding spot, what
+  local at; at=$(crop_at "$1" "$2")
+  wait_for 15 "the find cue of $3 to pulse" pulsing "$at"
+  click "$1" "$2"
+  wait_for 5 "the find cue of $3 to go with the tap" still "$at"
+}
+find_cue 420 60 Zbj
+click -500 -440
+find_cue -560 220 Swk
+echo "smoke: the find cue pulsed until tapped, twice"
+
+# The level-clear panel dims the scene (a patch of sky at the right, where nothing else moves,
+# darkens); behind it neither where Ce waits nor the bar takes a tap.
+sky="60x40+1210+100"
+shot "$work/before_clear.png"
+click -100 -440
+cleared() { shot "$work/clear.png" && MIN_PIXELS=1000 differs "$work/before_clear.png" "$work/clear.png" "$sky"; }
+wait_for 15 "the level-clear panel" cleared
+wait_for 10 "the star burst to settle" still "1280x720+0+0"
+shot "$work/clear_still.png"
+click -240 120  # where the last companion's find target waits, under the panel
+click -300 -440
+sleep 2.5
+shot "$work/clear_after.png"
+differs "$work/clear_still.png" "$work/clear_after.png" && fail "a tap behind the level-clear panel changed the screen"
+echo "smoke: taps behind the level-clear panel start no walk"
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
 
 # An OpenGL renderer makes SDL recreate the window; the game must carry on in the new one.

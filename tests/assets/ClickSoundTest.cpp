@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdEmpty.h"
 #include "tests/level/LevelRig.h"
 
 namespace pw::test {
@@ -43,11 +44,18 @@ void LoadLevel(LevelRig& rig, const char* scene) {
     rig.Load(scene);
 }
 
-TEST(ClickSound, EveryButtonOfEveryScenePlaysTheClick) {
+// A button that does something clicks; one that only catches taps (a shield behind a panel)
+// stays quiet.
+TEST(ClickSound, EveryButtonThatDoesSomethingPlaysTheClick) {
     for (const char* scene : {"play", "youxi", "youxi1", "youxi2"}) {
         LevelRig rig;
         LoadLevel(rig, scene);
+        ASSERT_NE(AdEmpty::Instance, nullptr);
+        AdEmpty::Instance->RewardDialog();  // the lookups attach the dialogs' listeners
+        AdEmpty::Instance->LoopDialog();
+        int clicking = 0;
         for (Button* b : ButtonsOf(rig.engine())) {
+            if (b->onClick.empty() && b->listenerCount() == 0) continue;
             // The ad manager's dialogs, kept from the menu, are only ever shown in a level and
             // click with the level's click.
             if (std::string(scene) == "play" && b->gameObject().path().starts_with("AdEmpty/"))
@@ -55,7 +63,9 @@ TEST(ClickSound, EveryButtonOfEveryScenePlaysTheClick) {
             AudioSource* click = ClickOf(rig.engine(), *b);
             ASSERT_NE(click, nullptr) << scene << ": " << b->gameObject().path();
             EXPECT_EQ(click->clip, "sounds/click.ogg") << b->gameObject().path();
+            ++clicking;
         }
+        EXPECT_GE(clicking, 5) << scene;
     }
 }
 
@@ -73,9 +83,11 @@ TEST(ClickSound, TheLevelsSoundSwitchSilencesItAndTheSwitchOnIsHeard) {
         ASSERT_TRUE(rig.Click(paused + "/SoundSwitch"));  // off
         EXPECT_FALSE(rig.Flag("Sound"));
         EXPECT_FALSE(LastClickHeard(rig));
-        for (Button* b : ButtonsOf(rig.engine()))
-            EXPECT_FALSE(ClickOf(rig.engine(), *b)->gameObject().activeInHierarchy())
-                << b->gameObject().path();
+        for (Button* b : ButtonsOf(rig.engine())) {
+            if (AudioSource* click = ClickOf(rig.engine(), *b)) {
+                EXPECT_FALSE(click->gameObject().activeInHierarchy()) << b->gameObject().path();
+            }
+        }
         ASSERT_TRUE(rig.Click(paused + "/Resume"));
         EXPECT_FALSE(LastClickHeard(rig));
         ASSERT_TRUE(rig.Click(pause));

@@ -56,6 +56,8 @@ const BadScene kBadScenes[] = {
      "scenes/s.json: A: position: expected [x, y] or [x, y, z], got an array"},
     {"position beyond a float", R"({"objects": [ {"name": "A", "position": [1e300, 0]} ]})",
      "scenes/s.json: A: position: expected [x, y] or [x, y, z], got an array"},
+    {"picture too large to rasterise", R"({"objects": [ {"name": "A", "sprite": "a.svg", "size": [45000, 45000]} ]})",
+     "scenes/s.json: A: size: a picture of 45000 x 45000 is larger than the 8192 x 8192 a picture may be"},
     {"bad colour", R"({"objects": [ {"name": "A", "color": "#12345g"} ]})",
      "scenes/s.json: A: color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got a string"},
     {"unknown component type", WithA(R"({"type": "Nope"})"),

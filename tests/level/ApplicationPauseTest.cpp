@@ -45,9 +45,7 @@ TEST(LevelApplicationPause, OnlyWhereThePauseButtonCouldBeTapped) {
     for (const Case& c : cases) {
         LevelRig rig;
         rig.Load("youxi");
-        rig.SetShown("buttonPaused", c.pauseShown);
-        rig.SetShown("buttonStop", c.pausedShown);
-        rig.ButtonOf("buttonPaused").interactable = !c.locked;
+        rig.SetPauseState(c.pauseShown, c.pausedShown, c.locked);
         rig.engine().SetApplicationPaused(true);
         EXPECT_EQ(rig.Shown("buttonPaused"), c.pauseShown) << c.what;
         EXPECT_EQ(rig.Shown("buttonStop"), c.pausedShown) << c.what;

@@ -40,9 +40,7 @@ TEST(LevelBackPress, FollowsWhatIsShown) {
     for (const Case& c : cases) {
         LevelRig rig;
         rig.Load("youxi");
-        rig.SetShown("buttonPaused", c.pauseShown);
-        rig.SetShown("buttonStop", c.pausedShown);
-        rig.ButtonOf("buttonPaused").interactable = !c.locked;
+        rig.SetPauseState(c.pauseShown, c.pausedShown, c.locked);
         EXPECT_TRUE(rig.engine().PressBack()) << c.what;
         EXPECT_EQ(rig.Shown("buttonPaused"), c.pauseAfter) << c.what;
         EXPECT_EQ(rig.Shown("buttonStop"), c.pausedAfter) << c.what;

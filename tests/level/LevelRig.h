@@ -107,6 +107,12 @@ public:
     GameObject& Obj(const std::string& field) { return *Field(field).get<GameObject*>(ctl()); }
     bool Shown(const std::string& field) { return Obj(field).activeSelf(); }
     void SetShown(const std::string& field, bool on) { Obj(field).SetActive(on); }
+    // The pause button and the paused-state object shown or hidden, the pause button locked or not.
+    void SetPauseState(bool pauseShown, bool pausedShown, bool locked) {
+        SetShown("buttonPaused", pauseShown);
+        SetShown("buttonStop", pausedShown);
+        ButtonOf("buttonPaused").interactable = !locked;
+    }
     Button& ButtonOf(const std::string& field) { return *Obj(field).GetComponent<Button>(); }
     bool Interactable(const std::string& field) { return ButtonOf(field).interactable; }
     float X(const std::string& field) { return Obj(field).localPosition.x; }

@@ -9,6 +9,9 @@
 #   invalid_scene   the first scene, then a level scene, failing validation: its message, status 1
 #   close_in_walk   SDL_QUIT (SIGTERM), then xdotool windowclose, during a walk: status 0
 #   close_in_ad     the window destroyed (xdotool windowclose) during the fake ad: status 0
+#   software_no_gl  the software renderer, chosen or asked for, loads no OpenGL at all
+#   quit_signals    SIGTERM, SIGINT and SIGHUP in the menu and in a level: status 0; an
+#                   ignored SIGHUP (nohup) stays ignored
 #   lost_output     a screenshot that cannot be written (full disk, no folder): its line, status 1
 #   x_server_lost   the X server killed under the game: one line of ours, status 1
 # Usage: startup_faults.sh PARTYWALK_EXE CASE
@@ -31,7 +34,13 @@ cat "$here/../app/lsan.supp" - >"$work/lsan.supp" <<'EOF'
 leak:libSDL2_image
 EOF
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+# Only the broken-art case needs those full stacks (slow_unwinding), and it must never draw
+# through Mesa's llvmpipe meanwhile: LLVM's JIT registers its code under the unwinder's lock
+# and allocates, and ASan's slow unwinder then waits on that same lock for ever.
+slow_unwinding() {
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+  export SDL_RENDER_DRIVER=software
+}
 
 # Runs the game to the end: status in $status, output in $work/stdout and $work/stderr. A
 # game that hangs is stopped after a minute (status 124).
@@ -61,8 +70,12 @@ expect_lines() {
 # The window is 1280x720: canvas (x, y) shows at window pixel (640 + x*2/3, 360 - y*2/3).
 to_window() { echo "$((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3))"; }
 
-launch() {  # ARGS...: the game in the background, verbose, until the menu is up
-  "$exe" --verbose --window 1280x720 "$@" >"$work/stdout" 2>"$work/stderr" &
+launch() { launch_with "" "$@"; }
+launch_with() {  # WRAPPER ARGS...: the same, started through WRAPPER (words; may be "")
+  local wrapper
+  read -r -a wrapper <<<"$1"
+  shift
+  "${wrapper[@]}" "$exe" --verbose --window 1280x720 "$@" >"$work/stdout" 2>"$work/stderr" &
   game_pid=$!
   wait_for 30 "the menu scene" has_line "scene play loaded"
   wid=""
@@ -127,6 +140,7 @@ no_audio() {
 
 broken_art() {
   start_xvfb
+  slow_unwinding
   copy_assets
   rm "$work/assets/art/ui/button.svg"
   echo "not a picture" >"$work/assets/art/ui/title.svg"
@@ -227,6 +241,46 @@ invalid_scene() {
   expect_line 'partywalk: scenes/youxi.json: Level: Buttonevents.jiLiTimeText: reference "Canvas/Nowhere" does not resolve'
 }
 
+# Whether the running game has any OpenGL library mapped.
+maps_gl() { grep -qE 'libGLX|libGL\.so|swrast|libgallium|libLLVM' "/proc/$game_pid/maps"; }
+
+software_no_gl() {
+  start_xvfb
+  # The default choice here (no GPU), and the software renderer asked for by name.
+  for driver in "" software; do
+    if [ -n "$driver" ]; then export SDL_RENDER_DRIVER=$driver; fi
+    launch --exit-after-frames 100000
+    ! maps_gl || fail "OpenGL is loaded (SDL_RENDER_DRIVER='$driver')"
+    kill -TERM "$game_pid"
+    finish 10
+    expect_status 0
+  done
+  unset SDL_RENDER_DRIVER
+}
+
+quit_signals() {
+  start_xvfb
+  # Each signal ends the game through its shut-down (status 0, not death by the signal), in
+  # the menu and in a level. A script's background job starts with SIGINT ignored: not here.
+  for signal in TERM INT HUP; do
+    for where in menu level; do
+      launch_with "env --default-signal=INT,HUP"
+      [ "$where" = level ] && into_level
+      kill -"$signal" "$game_pid"
+      finish 10
+      expect_status 0
+    done
+  done
+  # A signal ignored by whoever started the game (nohup) stays ignored.
+  launch_with "env --ignore-signal=HUP"
+  kill -HUP "$game_pid"
+  sleep 1
+  ! ended || fail "SIGHUP ended a game started with it ignored"
+  kill -TERM "$game_pid"
+  finish 10
+  expect_status 0
+}
+
 shot() { import -window root "$1" 2>/dev/null; }
 differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -305,7 +359,8 @@ x_server_lost() {
 
 case "$case_name" in
   no_display | no_audio | broken_art | broken_sound | broken_font | broken_assets | \
-    invalid_scene | close_in_walk | close_in_ad | lost_output | x_server_lost) "$case_name" ;;
+    invalid_scene | close_in_walk | close_in_ad | lost_output | x_server_lost | software_no_gl | \
+    quit_signals) "$case_name" ;;
   *) echo "startup_faults.sh: unknown case '$case_name'" >&2; exit 2 ;;
 esac
 echo "startup_faults $case_name: ok"

@@ -1,6 +1,10 @@
 #include "platform/sdl/Audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>  // getpid
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/EngineTestKit.h"
 
@@ -74,6 +78,39 @@ TEST_F(SdlAudioTest, MusicFollowsItsObject) {
     audio.Suspend(false);
     audio.Sync(std::span<AudioSource* const>(&music, 1));
     EXPECT_FALSE(Mix_PausedMusic());
+}
+
+// A sound decoded whole is measured first: one longer than the limit is refused by name.
+TEST_F(SdlAudioTest, ASoundTooLongToDecodeIsRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_audio_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/sounds");
+    // 8-bit mono WAV at 8 kHz, a second over the limit, silent.
+    const std::uint32_t rate = 8000, samples = rate * std::uint32_t(SdlAudio::kMaxSoundSeconds + 1);
+    {
+        std::ofstream wav(dir + "/sounds/long.wav", std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+        wav << "RIFF";
+        u32(36 + samples);
+        wav << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+        wav << "data";
+        u32(samples);
+        wav << std::string(samples, char(0x80));
+    }
+    World longWorld{{"s", R"({"objects": [{"name": "Long", "components": [
+        {"type": "AudioSource", "clip": "sounds/long.wav"}]}]})"}};
+    longWorld.Load("s");
+    SdlAudio longAudio(dir);
+    ASSERT_TRUE(longAudio.Open());
+    longWorld.engine.SetAudioOutput(&longAudio);
+    testing::internal::CaptureStderr();
+    longWorld.Get<AudioSource>("Long").Play();
+    const std::string err = testing::internal::GetCapturedStderr();
+    longWorld.engine.SetAudioOutput(nullptr);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(err, "partywalk: cannot load sounds/long.wav: 2:01 long, longer than the 2:00 a sound may be\n");
 }
 
 TEST(SdlAudio, NoDeviceIsQuiet) {

@@ -1,10 +1,14 @@
 #include "platform/sdl/Painter.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>  // getpid
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,58 @@ TEST_F(PainterTest, ItemsComingAndGoingRepaintWhole) {
     patched.painter->Paint(box, next, true);
     whole.painter->Paint(box, next, false);
     EXPECT_TRUE(patched.SameAs(whole));
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// A PNG is measured before it is decoded: one with more pixels than a picture may have is
+// refused by name (a 1.5 MB file of 20000 x 20000 pixels would decode to 1.6 GB), and so is a
+// format that cannot be measured; a PNG within the limit is drawn.
+TEST(PainterPictures, PicturesTooLargeToDecodeAreRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_painter_png_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream huge(dir + "/huge.png", std::ios::binary);
+        huge << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)
+             << std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 13)  // 20000 x 20000, RGBA
+             << std::string(64, '\0');
+        std::ofstream(dir + "/pic.bmp", std::ios::binary) << "BM" << std::string(64, '\0');
+    }
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(small, nullptr, 0xFF20A040u);
+    ASSERT_EQ(IMG_SavePNG(small, (dir + "/small.png").c_str()), 0);
+    SDL_FreeSurface(small);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    testing::internal::CaptureStderr();
+    {
+        Painter painter(renderer, dir);
+        std::vector<DrawItem> items(3);
+        const char* sprites[] = {"huge.png", "pic.bmp", "small.png"};
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            items[i].kind = DrawKind::Sprite;
+            items[i].rect = {-960.0f + 600.0f * float(i), -100.0f, 300.0f, 200.0f};
+            items[i].sprite = sprites[i];
+        }
+        painter.Begin(Letterbox(320, 180, 320, 180));
+        painter.Draw(items);
+        painter.End();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The small picture's middle, at canvas (390, 0): pixel (225, 90).
+    EXPECT_EQ(static_cast<const Uint32*>(target->pixels)[90 * 320 + 225], 0xFF20A040u);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(err,
+              "partywalk: cannot load huge.png: 20000 x 20000 pixels, more than the 16.8 megapixels a "
+              "picture may have\n"
+              "partywalk: cannot load pic.bmp: not an SVG or PNG picture\n");
 }
 
 }  // namespace

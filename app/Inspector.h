@@ -1,0 +1,46 @@
+#pragma once
+// The inspector overlay (Dear ImGui, built with -DPW_INSPECTOR=ON): F1 on the desktop, or a
+// long press in the top left corner on touch, shows it over the running game. The scene's
+// object tree with editable active flags; the selected object's position and every registered
+// field of its components, live; the time scale, the frame time and the engine log's last
+// lines; and, while shown, the hot reload of the scene being played (app/InspectorModel.h).
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/InspectorModel.h"
+#include "platform/sdl/SdlGame.h"
+
+namespace pw {
+
+class Inspector : public DevOverlay {
+public:
+    static constexpr Uint32 kLongPressMs = 800;
+    static constexpr float kCorner = 0.08f;  // of the window's width and height, top left
+
+    // `cjkFont`: a font file for the log's and the scene's Chinese texts; empty: ImGui's own.
+    Inspector(SDL_Window* window, SDL_Renderer* renderer, Engine& engine,
+              const std::string& cjkFont = {});
+    ~Inspector() override;
+
+    bool HandleEvent(const SDL_Event& event) override;
+    bool shown() const override { return shown_; }
+    void Update(double now) override;
+    void Draw() override;
+
+    InspectorModel& model() { return model_; }
+
+private:
+    void drawTree(GameObject& object);
+    void drawSelected();
+    void drawField(Component& component, const FieldInfo& field);
+
+    InspectorModel model_;
+    std::vector<std::pair<Weak<GameObject>, bool>> toggles_;  // active flags set in this frame
+    bool shown_ = false;
+    Uint32 cornerDownAt_ = 0;  // a touch held in the corner since then; 0: none
+};
+
+}  // namespace pw
