@@ -17,6 +17,7 @@ const AdEmpty& asAd(const Component& c) { return static_cast<const AdEmpty&>(c);
 
 void RegisterAds(Registry& registry) {
     registry.Add<AdEmpty>({"AdEmpty"})
+        .singleton()
         .PW_FIELD(AdEmpty, Loading1)
         .PW_FIELD(AdEmpty, Loading2)
         .PW_OP(AdEmpty, SetAdTagToTrue)

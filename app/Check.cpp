@@ -9,13 +9,16 @@ namespace pw {
 
 namespace {
 
-// Every picture and sound the valid scenes name, opened and decoded as the game would.
-void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems) {
+// Every picture and sound the valid scenes name, opened and decoded as the game would; and
+// references that will lose their object (warnings: the game runs on without them).
+void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
+                 std::vector<LoadError>& warnings) {
     AssetProbe probe(scenes.assetsDir());
     for (const std::string& name : scenes.buildList()) {
         std::vector<LoadError> ignored;  // reported by CheckAll already
         const SceneData* scene = scenes.Get(name, ignored);
         if (!scene) continue;
+        for (LoadError& w : ReferencesIntoSelfDestroyingObjects(*scene)) warnings.push_back(std::move(w));
         for (const AssetUse& use : AssetsNamed(*scene)) {
             const std::string& why = use.sound ? probe.Sound(use.path) : probe.Picture(use.path);
             if (!why.empty())
@@ -35,11 +38,13 @@ int RunCheck(const CheckOptions& options) {
         return 1;
     }
     std::vector<LoadError> problems = boot->scenes->CheckAll();
-    checkAssets(*boot->scenes, problems);
+    std::vector<LoadError> warnings;
+    checkAssets(*boot->scenes, problems, warnings);
     std::size_t scenes = boot->scenes->buildList().size();
     if (scenes == 0) problems.push_back({"scenes/build.json", "", "", "the build list is empty"});
     StandardOutput out;
     for (const auto& p : problems) out.stream() << p.str() << '\n';
+    for (const auto& w : warnings) out.stream() << w.str() << '\n';
     if (problems.empty()) out.stream() << scenes << (scenes == 1 ? " scene ok\n" : " scenes ok\n");
     if (!out.Finish("partywalk check")) return 1;
     return problems.empty() ? 0 : 1;

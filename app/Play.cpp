@@ -90,6 +90,10 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
 #endif
     s.host_.SetAdOpener([game](const std::string& award) { game->ShowRewardAd(award); });
 
+    // A broken scene says what the engine did about it, whatever the log does.
+    engine.hooks.onWarning = [](std::string_view line) {
+        std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
+    };
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());

@@ -209,6 +209,11 @@ Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
         tracer->emit("event quit");
         if (prev) prev();
     };
+    // What the engine did about a fault of the scene: on stderr, with the script line.
+    engine.hooks.onWarning = [this, prev = previous.hooks.onWarning](std::string_view line) {
+        *err_ << "partywalk sim: line " << line_ << ": warning: " << printable(line) << '\n';
+        if (prev) prev(line);
+    };
     engine.onLoadFailed = [this, prev = previous.loadFailed](const std::vector<LoadError>& e) {
         frameLoadFailed_ = true;
         frameLoadErrors_ = e;
@@ -394,6 +399,8 @@ SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     const OpInfo* info = target->type().op(op);
     if (!info)
         return fail("call: " + target->typeName() + " has no operation " + quoted(op));
+    if (target->stopped())
+        return fail("call: " + target->typeName() + " has stopped: a reference it needs lost its object");
     info->invoke(*target);
     return SimStatus::Ok;
 }

@@ -148,6 +148,7 @@ bool Engine::applyPendingLoad(std::vector<LoadError>* errors) {
 }
 
 bool Engine::stillListed(const Component& c) const {
+    if (c.stopped_) return false;
     // The list is exact until something changes the tree during the walk.
     if (!updateListDirty_) return true;
     const GameObject& o = c.gameObject();
@@ -163,7 +164,8 @@ void Engine::rebuildUpdateList() {
 
 void Engine::collectUpdates(GameObject& object) {
     if (object.destroyed_ || !object.activeSelf_) return;
-    for (auto& c : object.components_) updateList_.push_back(c.get());
+    for (auto& c : object.components_)
+        if (!c->stopped_) updateList_.push_back(c.get());
     for (auto& child : object.children_) collectUpdates(*child);
 }
 
@@ -372,8 +374,10 @@ void Engine::removeDestroyed() {
                 c.OnDisable();
             }
             for (std::size_t i = 0; i < o->components_.size(); ++i)
-                if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
+                if (o->components_[i]->awoken_ && !o->components_[i]->stopped_)
+                    o->components_[i]->OnDestroy();
         }
+        clearReferencesToDestroyed();
         // Remove what has had its callbacks; anything destroyed by them goes round again.
         auto gone = [](const std::unique_ptr<GameObject>& o) { return o->destroyed_ && o->destroyFired_; };
         std::vector<GameObject*> stack;
@@ -388,6 +392,46 @@ void Engine::removeDestroyed() {
         std::erase_if(roots_, gone);
         structureChanged();
     }
+}
+
+void Engine::clearReferencesToDestroyed() {
+    std::vector<GameObject*> stack;
+    for (auto& root : roots_)
+        if (!root->destroyed_) stack.push_back(root.get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            for (const FieldInfo& f : c.type().fields) {
+                const GameObject* target = ReferencedObject(f, c);
+                if (!target || !target->destroyed_) continue;
+                ClearReference(f, c);
+                referenceLost(c, f);
+            }
+        }
+        for (auto& child : o->children_)
+            if (!child->destroyed_) stack.push_back(child.get());
+    }
+}
+
+void Engine::referenceLost(Component& c, const FieldInfo& field) {
+    if (c.stopped_) return;  // said once, when it stopped
+    const std::string where = c.gameObject().path() + ": " + c.typeName() + "." +
+                              std::string(field.name) + ": the object it referred to was destroyed; ";
+    if (!field.flags.required) {
+        warn(where + "the reference is now empty");
+        return;
+    }
+    c.stopped_ = true;
+    c.enabled_ = false;  // no OnDisable: it may need the reference it has lost
+    c.life_.reset();
+    structureChanged();
+    warn(where + c.typeName() + " cannot work without it and stops");
+}
+
+void Engine::warn(const std::string& line) {
+    if (hooks.onWarning) hooks.onWarning(line);
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -424,7 +468,7 @@ void Engine::StartRoutine(Component& owner, std::vector<RoutineStep> steps) {
     if (steps.empty()) return;
     auto r = std::make_unique<Routine>();
     r->owner = &owner;
-    r->life = owner.gameObject().lifeToken();
+    r->life = owner.lifeToken();  // ends when the component goes or is stopped
     r->steps = std::move(steps);
     routines_.push_back(std::move(r));
 }

@@ -27,6 +27,16 @@
 //   6. Objects marked by Destroy are removed.
 //   7. A scene load asked for during the frame is applied (see above).
 // Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
+//
+// [SECTION] References
+// No registered reference field (Registry.h: Object, TextRef, AudioRef) ever points at a
+// destroyed object: before destroyed objects are freed, every reference to them, or to a
+// label or sound they carry, is emptied, with a warning through hooks.onWarning naming the
+// object, the field and what follows. A component that loses a reference it requires (the
+// flag `required`) cannot work and is stopped: no further callbacks (OnDestroy included) or
+// operations (button bindings, tools), its routines end and its handles read as absent. In
+// the game this happens only with a scene `check` warns of (an object that destroys itself as
+// it wakes, referenced from elsewhere).
 // Work done between frames (a click, a key press, a host message, a tool's command) runs
 // through RunBetweenFrames: loads and removals it asks for wait until it is over, then the load
 // is applied there and then.
@@ -67,6 +77,9 @@ struct EngineHooks {
     std::function<void(AudioSource&)> onAudioPlay;
     std::function<void(float)> onTimeScale;
     std::function<void()> onQuit;
+    // What the engine did about a fault of the scene it runs (a reference that lost its object).
+    // Not a log line: the game switches its log off, and these must still be seen.
+    std::function<void(std::string_view)> onWarning;
 };
 
 class Engine {
@@ -185,6 +198,10 @@ private:
     // Applies the load LoadScene asked for; a failure goes to onLoadFailed too.
     bool applyPendingLoad(std::vector<LoadError>* errors);
     void removeDestroyed();
+    // Empties every reference of a live component to a destroyed object (see References).
+    void clearReferencesToDestroyed();
+    void referenceLost(Component& c, const FieldInfo& field);
+    void warn(const std::string& line);
     void unloadScene();
     // Builds the scene's roots (not yet live) with their field values and references.
     std::vector<std::unique_ptr<GameObject>> instantiate(const SceneData& scene);

@@ -23,6 +23,18 @@ const void* FieldInfo::referenced(Component& c) const {
     return nullptr;
 }
 
+GameObject* ReferencedObject(const FieldInfo& field, Component& owner) {
+    if (field.kind == FieldKind::Object) return field.get<GameObject*>(owner);
+    if (field.kind != FieldKind::ComponentRef) return nullptr;
+    Component* target = field.readRef(owner);
+    return target ? &target->gameObject() : nullptr;
+}
+
+void ClearReference(const FieldInfo& field, Component& owner) {
+    if (field.kind == FieldKind::Object) field.get<GameObject*>(owner) = nullptr;
+    else if (field.kind == FieldKind::ComponentRef) field.writeRef(owner, nullptr);
+}
+
 // [SECTION] Text forms
 
 std::string FormatFloat(float value) {

@@ -79,6 +79,11 @@ struct FieldInfo {
     const void* referenced(Component& c) const;
 };
 
+// The object a reference field points at (for a component, the object carrying it); null when
+// the field is empty or not a reference. Only for a pointer known to be live.
+GameObject* ReferencedObject(const FieldInfo& field, Component& owner);
+void ClearReference(const FieldInfo& field, Component& owner);
+
 // A value as read from a scene file (references and sprites hold their path string).
 using FieldData = std::variant<bool, int, float, std::string, Color, std::vector<Binding>>;
 

@@ -14,6 +14,7 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 GameObject::~GameObject() {
     // Weak references go null before any part of the object is torn down.
     life_.reset();
+    for (auto& c : components_) c->life_.reset();
     children_.clear();
     components_.clear();
 }
@@ -49,7 +50,7 @@ void GameObject::fireEnable() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
         Component& c = *components_[i];
-        if (!c.awoken_) {
+        if (!c.awoken_ && !c.stopped_) {
             c.awoken_ = true;
             c.Awake();
         }
@@ -58,7 +59,7 @@ void GameObject::fireEnable() {
         if (destroyed_ || !activeInHierarchy()) return;
         // A callback may have shown this object already (a sibling's OnEnable showing it).
         Component& c = *components_[i];
-        if (c.enabled_) continue;
+        if (c.enabled_ || c.stopped_) continue;
         c.enabled_ = true;
         c.OnEnable();
     }

@@ -82,8 +82,14 @@ public:
     // The player left the game (true) or came back, offered by Engine::SetApplicationPaused.
     virtual void OnApplicationPause(bool /*paused*/) {}
 
+    // A handle that reads as absent once this component is gone or stopped.
     template <class T>
     Weak<T> weakSelf(T* self);
+    std::weak_ptr<const void> lifeToken() const { return life_; }
+
+    // Set by the engine when a reference the component requires lost its object: it gets no
+    // further callbacks or operations, and its handles read as absent (Engine.h, References).
+    bool stopped() const { return stopped_; }
 
 private:
     friend class GameObject;
@@ -94,6 +100,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabled_ = false;  // OnEnable ran and OnDisable has not since
+    bool stopped_ = false;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
 class GameObject {
@@ -176,7 +184,7 @@ private:
 
 template <class T>
 Weak<T> Component::weakSelf(T* self) {
-    return {self, owner_->lifeToken()};
+    return {self, life_};
 }
 
 }  // namespace pw

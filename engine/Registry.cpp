@@ -4,6 +4,7 @@
 
 namespace pw {
 
+
 bool TypeInfo::hasName(std::string_view n) const {
     for (const auto& name : names)
         if (name == n) return true;

@@ -43,6 +43,9 @@ struct OpInfo {
 
 struct TypeInfo {
     std::vector<std::string> names;  // names[0] is the canonical one
+    // Only the first instance of a run lives: a later one destroys its own object as it wakes
+    // (the ad manager). `check` warns of references into such an object.
+    bool singleton = false;
     std::vector<FieldInfo> fields;   // declaration order
     std::vector<OpInfo> ops;
     std::vector<PropInfo> props;
@@ -74,6 +77,11 @@ public:
     TypeBuilder& prop(std::string_view name, Value (*get)(const Component&),
                       bool (*set)(Component&, const Value&) = nullptr) {
         info_->props.push_back({name, get, set});
+        return *this;
+    }
+
+    TypeBuilder& singleton() {
+        info_->singleton = true;
         return *this;
     }
 

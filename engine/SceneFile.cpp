@@ -356,6 +356,54 @@ void collectAssets(const ObjectData& o, const std::string& parentPath, std::vect
 }
 }  // namespace
 
+namespace {
+struct Placed {
+    const ObjectData* object;
+    std::string path;
+    const ObjectData* doomedRoot;  // the outermost self-destroying object it sits in, or null
+    const TypeInfo* destroyer;     // that object's singleton type
+};
+
+// Pre-order, so that messages come in file order.
+void place(const ObjectData& o, const std::string& parentPath, const ObjectData* doomedRoot,
+           const TypeInfo* destroyer, std::vector<Placed>& out) {
+    if (!doomedRoot)
+        for (const ComponentData& c : o.components)
+            if (c.type->singleton) {
+                doomedRoot = &o;
+                destroyer = c.type;
+                break;
+            }
+    const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+    out.push_back({&o, path, doomedRoot, destroyer});
+    for (const ObjectData& child : o.children) place(child, path, doomedRoot, destroyer, out);
+}
+}  // namespace
+
+std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene) {
+    std::vector<Placed> placed;
+    for (const ObjectData& root : scene.roots) place(root, "", nullptr, nullptr, placed);
+    std::map<const ObjectData*, const Placed*> byObject;
+    for (const Placed& p : placed) byObject[p.object] = &p;
+    std::vector<LoadError> warnings;
+    for (const Placed& from : placed)
+        for (const ComponentData& c : from.object->components)
+            for (const FieldValue& v : c.values) {
+                if (!v.field->isReference()) continue;
+                const ObjectData* target = resolve(scene.roots, std::get<std::string>(v.value));
+                if (!target) continue;
+                const Placed& to = *byObject.at(target);
+                if (!to.doomedRoot || to.doomedRoot == from.doomedRoot) continue;
+                const std::string& type = to.destroyer->names.front();
+                warnings.push_back(
+                    {scene.file, from.path, c.typeName + "." + std::string(v.field->name),
+                     "warning: refers to " + inQuotes(to.path) + ", whose " + type +
+                         " destroys it as it wakes when another " + type + " already lives; " +
+                         (v.field->flags.required ? c.typeName + " would stop" : "the reference would be emptied")});
+            }
+    return warnings;
+}
+
 std::vector<AssetUse> AssetsNamed(const SceneData& scene) {
     std::vector<AssetUse> out;
     for (const ObjectData& root : scene.roots) collectAssets(root, "", out);

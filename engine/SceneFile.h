@@ -84,6 +84,11 @@ struct AssetUse {
 // Every asset `scene` names, in file order (a path named twice is listed twice).
 std::vector<AssetUse> AssetsNamed(const SceneData& scene);
 
+// References that will lose their target: into an object carrying a singleton component (which
+// destroys its own object as it wakes whenever an instance already lives, as a second ad manager
+// does), from outside that object. One warning each, naming the referring object and field.
+std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene);
+
 // Parses and validates one scene file. On success returns the scene; otherwise appends every
 // problem found to `errors` and returns nullopt. Never throws.
 std::optional<SceneData> ParseScene(std::string_view name, std::string_view fileLabel,

@@ -16,7 +16,7 @@ bool Button::Click() {
         GameObject* target = e.FindPath(b.target);
         Component* c = target ? target->GetComponent(b.component) : nullptr;
         const OpInfo* op = c ? c->type().op(b.op) : nullptr;
-        if (op) op->invoke(*c);
+        if (op && !c->stopped()) op->invoke(*c);
     }
     const std::size_t n = listeners_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "engine/Engine.h"
 #include "engine/SceneFile.h"
 #include "app/GameComponents.h"
 
@@ -31,6 +34,27 @@ inline std::ostream& NullStream() {
     static NullBuffer buffer;
     static std::ostream stream(&buffer);
     return stream;
+}
+
+// No registered reference points at an object that is no longer in the tree: the engine empties
+// them before it frees the objects. (A label or sound that dangles is caught by ASan as it is
+// followed.)
+inline void CheckReferences(const Engine& engine) {
+    std::set<const GameObject*> live;
+    std::vector<const GameObject*> stack;
+    for (const auto& root : engine.roots()) stack.push_back(root.get());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        live.insert(o);
+        for (const auto& child : o->children()) stack.push_back(child.get());
+    }
+    for (const GameObject* o : live)
+        for (const auto& c : o->components())
+            for (const FieldInfo& f : c->type().fields) {
+                const GameObject* target = ReferencedObject(f, *c);
+                Check(!target || live.count(target), "a reference points at a destroyed object");
+            }
 }
 
 // The game's registry and its asset set, parsed once for the whole run: each input gets a

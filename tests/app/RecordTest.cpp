@@ -22,6 +22,7 @@
 #include "app/Commands.h"
 #include "app/Record.h"
 #include "app/Sim.h"
+#include "tests/app/RunPartywalk.h"  // ReadAll
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
 #include "engine/Widgets.h"
@@ -29,12 +30,7 @@
 namespace pw {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadAll;
 
 std::string Scratch(const std::string& name) {
     return ::testing::TempDir() + "pw_record_" + std::to_string(::getpid()) + "_" + name;
@@ -164,7 +160,7 @@ TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
     ASSERT_EQ(RunPlay(options, &probe), 0);
     ::unsetenv("SDL_RENDER_DRIVER");
 
-    const std::string script = ReadFile(file);
+    const std::string script = ReadAll(file);
     // Every input reached the game and the recording.
     EXPECT_NE(script.find("tap /Canvas/Level1\n"), std::string::npos) << script;
     EXPECT_NE(script.find("tap /Canvas/Bar/Swk\n"), std::string::npos) << script;
@@ -264,7 +260,7 @@ TEST(RecordTest, KeptSessionsReplayToTheirRecordedState) {
         if (entry.path().extension() != ".sim") continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++sessions;
-        const std::string script = ReadFile(entry.path().string());
+        const std::string script = ReadAll(entry.path().string());
         ASSERT_NE(script.find("\nexpect Timer "), std::string::npos) << "no end state to reach";
         Replay replay = ReplayScript(PW_ASSETS_DIR, script);
         EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
@@ -288,7 +284,7 @@ std::string EditedAssets(const std::string& name, const std::string& scene,
     fs::create_directories(dir);
     fs::copy(fs::path(PW_ASSETS_DIR) / "scenes", dir / "scenes", fs::copy_options::recursive);
     const fs::path file = dir / "scenes" / (scene + ".json");
-    nlohmann::json json = nlohmann::json::parse(ReadFile(file.string()));
+    nlohmann::json json = nlohmann::json::parse(ReadAll(file.string()));
     nlohmann::json* objects = &json["objects"];
     nlohmann::json* object = nullptr;
     for (const std::string& step : path) {

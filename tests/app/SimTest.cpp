@@ -361,9 +361,10 @@ TEST_F(SimTest, BadLinesStopTheScriptWithTheirLineNumber) {
 }
 
 // A reference field may outlive what it points at: the sim refuses it instead of following it.
+// The engine empties a reference whose object is destroyed; sim reads it as none.
 TEST_F(SimTest, ReferenceToADestroyedObjectIsRefused) {
     EXPECT_EQ(run("call PLAY.Go\ncall DropSwk\nframe\nprint imageSwk\n"), SimStatus::Ok);
-    EXPECT_EQ(out.str(), "imageSwk destroyed\n");
+    EXPECT_EQ(out.str(), "imageSwk none\n");
     EXPECT_EQ(run("print imageSwk.x\n"), SimStatus::ScriptError);
     EXPECT_NE(err.str().find("line 5: print imageSwk.x: Buttonevents1.imageSwk does not point at "
                              "a live object"),

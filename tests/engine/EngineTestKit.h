@@ -71,6 +71,12 @@ public:
     void Ping() {}
 };
 
+// A Probe that cannot work without `must`.
+class NeedyProbe : public Probe {
+public:
+    GameObject* must = nullptr;
+};
+
 inline Registry MakeTestRegistry() {
     Registry r;
     RegisterEngineComponents(r);
@@ -91,6 +97,10 @@ inline Registry MakeTestRegistry() {
         .PW_FIELD(Needy, button, FieldFlags{false, "Button"})
         .PW_FIELD(Needy, peer)
         .PW_OP(Needy, Ping);
+    r.Add<NeedyProbe>({"NeedyProbe"})
+        .PW_FIELD(NeedyProbe, label)
+        .PW_FIELD(NeedyProbe, must, kRequired)
+        .PW_OP(NeedyProbe, Poke);
     return r;
 }
 

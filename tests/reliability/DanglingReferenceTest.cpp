@@ -1,0 +1,112 @@
+// A scene that check accepts but whose objects are destroyed while referenced: an extra ad
+// manager on the level's pause button. Entered from the menu (whose ad manager is kept), that
+// copy destroys its own object as it wakes, and the level controller's reference to it would
+// dangle. The engine empties it and stops the controller; check warns of the scene.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdEmpty.h"
+#include "app/GameComponents.h"
+#include "engine/AssetFile.h"
+#include "engine/Engine.h"
+#include "platform/headless/RecordingHost.h"
+#include "tests/app/RunPartywalk.h"
+
+namespace pw::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+std::string GameScene(const std::string& name) {
+    std::string why;
+    auto text = ReadAssetFile(PW_ASSETS_DIR "/scenes/" + name + ".json", AssetKind::Scene, &why);
+    EXPECT_TRUE(text) << why;
+    return text.value_or("");
+}
+
+// The first level with an AdEmpty added to Canvas/Pause, which its controller references.
+std::string LevelWithAdManagerOnThePauseButton() {
+    auto scene = nlohmann::json::parse(GameScene("youxi"));
+    for (auto& root : scene["objects"])
+        if (root["name"] == "Canvas")
+            for (auto& child : root["children"])
+                if (child["name"] == "Pause") child["components"].push_back({{"type", "AdEmpty"}});
+    return scene.dump();
+}
+
+constexpr const char* kStops =
+    "Level: Buttonevents.buttonPaused: the object it referred to was destroyed; Buttonevents "
+    "cannot work without it and stops";
+
+TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
+    Registry registry;
+    RegisterGameComponents(registry);
+    SceneLibrary scenes = SceneLibrary::FromMemory(
+        {{"play", GameScene("play")}, {"youxi", LevelWithAdManagerOnThePauseButton()}}, registry);
+    RecordingHost host;
+    Engine engine(registry, scenes, host);
+    std::vector<std::string> warnings;
+    engine.hooks.onWarning = [&](std::string_view line) { warnings.emplace_back(line); };
+    ASSERT_TRUE(engine.LoadSceneNow("play"));
+    engine.Frame(0.02f);
+    ASSERT_NE(AdEmpty::Instance, nullptr);
+    ASSERT_TRUE(engine.LoadSceneNow("youxi"));
+    EXPECT_EQ(engine.FindPath("Canvas/Pause"), nullptr);
+    Component* level = engine.FindPath("Level")->GetComponent("Buttonevents");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->stopped());
+    EXPECT_EQ(warnings, std::vector<std::string>{kStops});
+    // The level stands: frames run (under ASan: without touching freed memory), and the
+    // buttons bound to the controller do nothing.
+    for (int i = 0; i < 100; ++i) engine.Frame(0.05f);
+    auto* countdown = engine.FindPath("Canvas/Countdown/Text")->GetComponent<TextLabel>();
+    const std::string shown = countdown->text;
+    for (const char* bar : {"Canvas/Bar/Ts", "Canvas/Bar/Swk"}) {
+        auto* button = engine.FindPath(bar)->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << bar;
+        engine.RunBetweenFrames([&] { EXPECT_TRUE(button->Click()) << bar; });
+    }
+    for (int i = 0; i < 10; ++i) engine.Frame(0.05f);
+    EXPECT_EQ(countdown->text, shown);
+    // The kept ad manager is the menu's, untouched.
+    EXPECT_EQ(engine.FindPath("AdEmpty")->GetComponent<AdEmpty>(), AdEmpty::Instance);
+}
+
+// The same scene through the executable: check warns, sim says what the engine did.
+TEST(DanglingReference, CheckWarnsAndSimSaysWhatHappened) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("partywalk_dangling_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    for (const char* folder : {"art", "sounds", "fonts"})
+        fs::create_directory_symlink(fs::path(PW_ASSETS_DIR) / folder, dir / folder);
+    fs::copy_file(fs::path(PW_ASSETS_DIR) / "scenes" / "build.json", dir / "scenes" / "build.json");
+    for (const char* name : {"play", "youxi1", "youxi2"})
+        std::ofstream(dir / "scenes" / (std::string(name) + ".json")) << GameScene(name);
+    std::ofstream(dir / "scenes" / "youxi.json") << LevelWithAdManagerOnThePauseButton();
+    const std::string assets = " --assets '" + dir.string() + "'";
+
+    auto check = RunPartywalk("check" + assets);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_THAT(check.out, HasSubstr("scenes/youxi.json: Level: Buttonevents.buttonPaused: warning: refers to "
+                                     "\"Canvas/Pause\", whose AdEmpty destroys it as it wakes when another "
+                                     "AdEmpty already lives; Buttonevents would stop\n"));
+
+    auto sim = RunPartywalk("sim" + assets, "frame\nload youxi\nframe 3\ncall ButtonSwk\n");
+    EXPECT_EQ(sim.status, 2);
+    EXPECT_EQ(sim.err, "partywalk sim: line 2: warning: " + std::string(kStops) +
+                           "\npartywalk sim: line 4: call: Buttonevents has stopped: a reference it needs "
+                           "lost its object\n");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pw::test
