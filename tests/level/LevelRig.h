@@ -56,6 +56,8 @@ inline json& ControllerOf(json& scene) { return ObjectAt(scene, "Level")["compon
 struct Played {
     AudioSource* source;
     std::uint64_t frame;
+    // Expires with the source's object (a scene load): its address may then be a new source's.
+    Weak<GameObject> owner;
 };
 
 class LevelRig {
@@ -147,7 +149,7 @@ public:
     const std::vector<Played>& played() const { return played_; }
     int PlayCount(AudioSource* source) const {
         int n = 0;
-        for (const Played& p : played_) n += p.source == source;
+        for (const Played& p : played_) n += p.source == source && p.owner;
         return n;
     }
     const std::vector<std::string>& logLines() const { return log_; }
@@ -166,7 +168,7 @@ private:
     void start() {
         engine_ = std::make_unique<Engine>(registry_, *library_, host_);
         engine_->hooks.onAudioPlay = [this](AudioSource& s) {
-            played_.push_back({&s, engine_->frameCount()});
+            played_.push_back({&s, engine_->frameCount(), s.gameObject().weak()});
         };
         engine_->log().AddSink([this](std::string_view line) { log_.emplace_back(line); });
     }
