@@ -38,6 +38,7 @@ private:
         float FrameStarting(float dt) override { return recorder_->FrameStarting(dt); }
         void Tapping(const GameObject& button) override { recorder_->Tapping(button); }
         void BackPressing() override { recorder_->BackPressing(); }
+        void ApplicationPausing(bool paused) override { recorder_->ApplicationPausing(paused); }
 
     private:
         SessionRecorder* recorder_;

@@ -302,7 +302,10 @@ void SdlGame::setFocused(bool focused) {
 void SdlGame::applicationPaused() {
     if (!engine_) return;
     pressed_ = {};
-    engine_->SetApplicationPaused(suspended_ || !focused_);
+    const bool paused = suspended_ || !focused_;
+    if (paused == engine_->applicationPaused()) return;
+    if (observer_) observer_->ApplicationPausing(paused);
+    engine_->SetApplicationPaused(paused);
 }
 
 bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth(); }
