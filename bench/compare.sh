@@ -64,11 +64,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # mode: default (no settings: the game picks its renderer, the floor gets SDL's default),
 # first-start (the same, the game's art cache emptied before each run), opengl (both on SDL's
-# OpenGL renderer), software (both on SDL's software renderer).
+# OpenGL renderer), software (both on SDL's software renderer), first-start-software (both on
+# the software renderer, the game's art cache emptied before each run).
 mode_env() {
   case "$1" in
     opengl) echo SDL_RENDER_DRIVER=opengl ;;
-    software) echo SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
+    software | first-start-software) echo SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
   esac
 }
 
@@ -82,7 +83,7 @@ run_mode() {
   env "${env[@]}" "$game" --exit-after-frames 1 >/dev/null 2>&1 || true
   env "${env[@]}" "$floor" "$assets" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
-    [ "$mode" = first-start ] && rm -rf "$XDG_CACHE_HOME"
+    case "$mode" in first-start*) rm -rf "$XDG_CACHE_HOME" ;; esac
     measure "$work/game.$mode" env "${env[@]}" "$game" --exit-after-frames 1
     measure "$work/floor.$mode" env "${env[@]}" "$floor" "$assets"
   done
@@ -104,7 +105,7 @@ echo "## Start-up to the first presented frame (medians; wall time min-max)"
 echo
 echo "| renderer | game renderer | game wall s | floor wall s | wall ratio | game CPU s | floor CPU s | CPU ratio | game RSS MiB | floor RSS MiB | RSS ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
-for mode in default first-start opengl software; do
+for mode in default first-start opengl software first-start-software; do
   run_mode "$mode"
   read -r -a env <<<"$(mode_env "$mode")"
   chosen=$(renderer_of_game "${env[@]}")
