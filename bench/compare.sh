@@ -79,8 +79,10 @@ run_mode() {
   read -r -a env <<<"$(mode_env "$mode")"
   : >"$work/game.$mode"
   : >"$work/floor.$mode"
-  # A first pair unmeasured: the page cache (and the art cache) hold both afterwards.
-  env "${env[@]}" "$game" --exit-after-frames 1 >/dev/null 2>&1 || true
+  # A first pair unmeasured: the page cache (and the art cache) hold both afterwards. The
+  # game's first frame shows art not yet cached coarse and rasterises it whole afterwards;
+  # a screenshot waits for the whole pictures, so they are in the cache for the runs below.
+  env "${env[@]}" "$game" --exit-after-frames 1 --screenshot "$work/warm.png" >/dev/null 2>&1 || true
   env "${env[@]}" "$floor" "$assets" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
     case "$mode" in first-start*) rm -rf "$XDG_CACHE_HOME" ;; esac
