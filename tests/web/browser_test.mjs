@@ -1,8 +1,8 @@
 // The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
 // loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
-// countdown runs out and the simulated ad pays 30 seconds, the canvas covers the screen at
-// 19.5:9 and 20:9 without bar columns, a portrait screen asks to be turned, and nothing is
-// logged as an error. Every wait is for the game's own log line or picture, with a deadline.
+// countdown runs out and the simulated ad pays 30 seconds, then a page's own ad service pays
+// them through window.partywalk, the canvas covers the screen at 19.5:9 and 20:9 without bar
+// columns, a portrait screen asks to be turned, and nothing is logged as an error. Every wait is for the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
@@ -203,18 +203,21 @@ await page.setViewportSize({ width: 844, height: 390 });
 // The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad.
 const adShown = nextLine(/^ad shown for Reward$/, 90, 'ad shown for Reward');
 const answered = nextLine(/^ad answered Reward$/, 120, 'ad answered Reward');
-const overAt = Date.now();
 // Until the panel is up, a tap on its button's place lands on the scene: tap again each time.
-let shownAt = 0;
-adShown.then((l) => { shownAt = l.at; });
-while (!shownAt) {
-  await tap(0, -40);
-  await page.waitForTimeout(250);
-  if (!shownAt) await tap(230, -150);
-  await page.waitForTimeout(250);
-  if (process.env.PW_SHOTS) await page.screenshot({ path: `/tmp/i11t/over-${Math.round((Date.now() - overAt) / 5000)}.png` });
-  if (Date.now() - overAt > 90000) fail('no ad within 90 s of the level');
+async function acceptOffer(asked, seconds) {
+  let done = false;
+  const result = asked.then((l) => { done = true; return l; });
+  const end = Date.now() + seconds * 1000;
+  while (!done) {
+    await tap(0, -40);
+    await page.waitForTimeout(250);
+    if (!done) await tap(230, -150);
+    await page.waitForTimeout(250);
+    if (Date.now() > end) fail(`no ad asked for within ${seconds} s`);
+  }
+  return result;
 }
+const shownAt = (await acceptOffer(adShown, 90)).at;
 const paid = (await answered).at;
 if (paid - shownAt < (kAdSeconds - 0.5) * 1000) fail(`the ad paid after ${paid - shownAt} ms`);
 
@@ -224,6 +227,23 @@ const again = (await nextOver).at;
 const seconds = (again - paid) / 1000;
 if (seconds < kRewardSeconds - 3 || seconds > kRewardSeconds + 8)
   fail(`the reward lasted ${seconds} s, not ${kRewardSeconds}`);
+
+// A page that wraps a real ad service: it takes the reward request (no simulated ad opens)
+// and answers through window.partywalk.sendMessage, which pays as the host's answer does.
+await page.evaluate(() => {
+  window.partywalk.hostCall = (method, arg) => {
+    if (method !== 'ADShowReward') return false;
+    setTimeout(() => window.partywalk.sendMessage('AdEmpty', 'ReceiveRewardFromAndroid', arg), 500);
+    return true;
+  };
+});
+const simulatedAd = nextLine(/^ad shown for/, 3600, 'none');
+simulatedAd.then(() => fail('the simulated ad opened though the page took the request'));
+const pageAsked = (await acceptOffer(nextLine(/^host call ADShowReward Reward$/, 30, 'the reward request'), 30)).at;
+const paidByPage = nextLine(/^host call /, kRewardSeconds + 20, 'the game over after the page paid');
+const pageSeconds = ((await paidByPage).at - pageAsked) / 1000;
+if (pageSeconds < kRewardSeconds - 3 || pageSeconds > kRewardSeconds + 8)
+  fail(`the page's reward lasted ${pageSeconds} s, not ${kRewardSeconds}`);
 
 // Portrait: the request to turn the phone over an even screen, no strip of the scene.
 await page.setViewportSize({ width: 390, height: 844 });
@@ -236,3 +256,4 @@ if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
 console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
 await browser.close();
 server.close();
+process.exit(0);  // the watch for a simulated ad that must not open ends here
