@@ -156,9 +156,9 @@ bool SdlGame::open(std::string* error) {
     IMG_Init(IMG_INIT_PNG);
 
     painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    // A frame waits for its pictures only while nobody has asked the game to end. (A browser
-    // without threads rasterises each picture whole when it is first drawn.)
+#if !defined(__EMSCRIPTEN__)
+    // A frame waits for its pictures only while nobody has asked the game to end. (A page has
+    // no threads: there the frame rasterises what it draws itself.)
     painter_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
 #endif
     painter_->LoadFont(options_.fontPath);
