@@ -1,7 +1,9 @@
 // `partywalk`: the game in a desktop window, with a simulated host that shows a fake rewarded
 // ad when the game asks for one.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>  // strerror
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -63,9 +65,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     Engine& engine = *s.boot_->engine;
 
     if (!options.record.empty()) {
+        s.recordPath_ = options.record;
         s.recordFile_.open(options.record, std::ios::binary | std::ios::trunc);
         if (!s.recordFile_) {
-            std::cerr << "partywalk: cannot write the recording " << options.record << '\n';
+            std::cerr << "partywalk: cannot write the recording " << options.record << ": "
+                      << std::strerror(errno) << '\n';
             return nullptr;
         }
         std::string header = "A session of partywalk, recorded with --record.\nReplay it: ";
@@ -110,22 +114,8 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
         game->ShowRewardAd(award);
     });
 
-    // A broken scene says what the engine did about it, whatever the log does.
-    engine.hooks.onWarning = [](std::string_view line) {
-        std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
-    };
-    if (kOnPage && !options.verbose) {
-        engine.AddSceneLoadedHandler(
-            [](const std::string& scene) { std::printf("scene %s loaded\n", scene.c_str()); });
-    }
-    if (options.verbose) {
-        engine.log().AddSink([](std::string_view line) {
-            std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-        });
-        engine.AddSceneLoadedHandler([](const std::string& scene) {
-            std::fprintf(stderr, "scene %s loaded\n", scene.c_str());
-        });
-    }
+    s.report_.verbose = options.verbose;
+    engine.AddObserver(s.report_);
     std::vector<LoadError> errors;
     if (!s.boot_->LoadFirstScene(&errors)) {
         PrintLoadErrors(std::cerr, errors, "partywalk: ");
@@ -137,11 +127,35 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
 PlaySession::~PlaySession() {
     // The window goes before the engine and the host: no ad may open into it after that.
     host_.SetAdOpener(nullptr);
+    if (boot_) boot_->engine->RemoveObserver(report_);
+}
+
+void PlaySession::Report::Warning(std::string_view line) {
+    std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
+}
+
+void PlaySession::Report::LogLine(std::string_view line) {
+    if (verbose) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+}
+
+void PlaySession::Report::SceneLoaded(const std::string& scene) {
+    if (verbose) std::fprintf(stderr, "scene %s loaded\n", scene.c_str());
+    else if (kOnPage) std::printf("scene %s loaded\n", scene.c_str());
 }
 
 int PlaySession::Finish() {
-    const int status = game_->Finish();
-    if (recorder_) recorder_->Finish();
+    int status = game_->Finish();
+    if (recorder_) {
+        recorder_->Finish();
+        // A recording that never reached the disk (a full one) is no success.
+        errno = 0;
+        recordFile_.close();
+        if (!recordFile_) {
+            std::fprintf(stderr, "partywalk: cannot write the recording %s: %s\n", recordPath_.c_str(),
+                         errno ? std::strerror(errno) : "the write failed");
+            status = 1;
+        }
+    }
     if (probe_ && probe_->atEnd) probe_->atEnd(*boot_->engine);
     return status;
 }
