@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/Engine.h"
+#include "engine/Path.h"
 #include "engine/Registry.h"
 
 namespace pw {
@@ -49,19 +50,12 @@ void GameObject::fireEnable() {
     // Indexes, not iterators: callbacks may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
-        Component& c = *components_[i];
-        if (!c.awoken_ && !c.stopped_) {
-            c.awoken_ = true;
-            c.Awake();
-        }
+        components_[i]->wake();
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
         // A callback may have shown this object already (a sibling's OnEnable showing it).
-        Component& c = *components_[i];
-        if (c.enabled_ || c.stopped_) continue;
-        c.enabled_ = true;
-        c.OnEnable();
+        components_[i]->enable();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
@@ -71,38 +65,20 @@ void GameObject::fireEnable() {
 }
 
 void GameObject::fireDisable() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (!c.enabled_) continue;
-        c.enabled_ = false;
-        c.OnDisable();
-    }
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->disable();
     for (std::size_t i = 0; i < children_.size(); ++i) {
         GameObject& child = *children_[i];
         if (child.activeSelf_ && !child.destroyed_) child.fireDisable();
     }
 }
 
-GameObject* GameObject::Find(std::string_view path) const {
-    if (path.empty()) return nullptr;
-    const GameObject* at = this;
-    while (true) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        if (part.empty()) return nullptr;
-        const GameObject* next = nullptr;
-        for (const auto& child : at->children_) {
-            if (!child->destroyed_ && child->name_ == part) {
-                next = child.get();
-                break;
-            }
-        }
-        if (!next) return nullptr;
-        at = next;
-        if (slash == std::string_view::npos) return const_cast<GameObject*>(at);
-        path.remove_prefix(slash + 1);
-    }
+GameObject* FindIn(std::span<const std::unique_ptr<GameObject>> level, std::string_view path) {
+    return FollowPath(
+        level, path, [](const GameObject& o) -> const std::string& { return o.name(); },
+        [](const GameObject& o) { return o.children(); }, [](const GameObject& o) { return !o.destroyed(); });
 }
+
+GameObject* GameObject::Find(std::string_view path) const { return FindIn(children_, path); }
 
 std::string GameObject::path() const {
     if (!parent_) return name_;
@@ -143,12 +119,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, const 
         // Added by code to a running object: it wakes up as if it had been there when shown.
         if (!destroyed_ && activeInHierarchy()) {
             Engine::BusyScope busy(*engine_);
-            ref.awoken_ = true;
-            ref.Awake();
-            if (!destroyed_ && activeInHierarchy() && !ref.enabled_) {
-                ref.enabled_ = true;
-                ref.OnEnable();
-            }
+            ref.wake();
+            if (!destroyed_ && activeInHierarchy()) ref.enable();
         }
     }
     return ref;

@@ -101,6 +101,23 @@ private:
     bool started_ = false;
     bool enabled_ = false;  // OnEnable ran and OnDisable has not since
     bool stopped_ = false;
+    // The three transitions, each written once: a callback runs only on a change, and a
+    // stopped component is neither woken nor enabled again.
+    void wake() {
+        if (awoken_ || stopped_) return;
+        awoken_ = true;
+        Awake();
+    }
+    void enable() {
+        if (enabled_ || stopped_) return;
+        enabled_ = true;
+        OnEnable();
+    }
+    void disable() {
+        if (!enabled_) return;
+        enabled_ = false;
+        OnDisable();
+    }
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
@@ -181,6 +198,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
+
+// The object at a slash path below `level` (objects marked for destruction are not there); null
+// if a step is missing. Paths are followed this one way (engine/Path.h).
+GameObject* FindIn(std::span<const std::unique_ptr<GameObject>> level, std::string_view path);
 
 template <class T>
 Weak<T> Component::weakSelf(T* self) {

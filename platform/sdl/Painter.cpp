@@ -260,22 +260,24 @@ std::optional<std::string> Painter::readPicture(const std::string& path) {
     return bytes;
 }
 
+std::string Painter::RefusePicture(std::string_view path, std::string_view bytes) {
+    if (EndsWith(path, ".svg")) return "";
+    // Decoded before anything could be said about its size: a 1.5 MB PNG can hold 3 GB.
+    std::uint64_t w = 0, h = 0;
+    if (!PngSize(bytes, &w, &h)) return "not an SVG or PNG picture";
+    if (w * h > kMaxPicturePixels)
+        return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+               Megapixels(kMaxPicturePixels) + " a picture may have";
+    return "";
+}
+
 SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
     const std::optional<std::string> bytes = readPicture(path);
     if (!bytes) return nullptr;
     const bool svg = EndsWith(path, ".svg");
-    if (!svg) {
-        // Decoded before anything could be said about its size: a 1.5 MB PNG can hold 3 GB.
-        std::uint64_t pw = 0, ph = 0;
-        if (!PngSize(*bytes, &pw, &ph)) {
-            reportOnce(path, "not an SVG or PNG picture");
-            return nullptr;
-        }
-        if (pw * ph > kMaxPicturePixels) {
-            reportOnce(path, std::to_string(pw) + " x " + std::to_string(ph) + " pixels, more than the " +
-                                 Megapixels(kMaxPicturePixels) + " a picture may have");
-            return nullptr;
-        }
+    if (const std::string refused = RefusePicture(path, *bytes); !refused.empty()) {
+        reportOnce(path, refused);
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) {
@@ -343,19 +345,20 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opa
     return texture;
 }
 
+// Shown larger than a picture may be, it is rasterised smaller and stretched.
+std::pair<int, int> Painter::rasterSize(int w, int h) {
+    const double pixels = double(w) * double(h);
+    if (pixels <= double(kMaxPicturePixels)) return {w, h};
+    const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
+    return {std::max(1, int(w * shrink)), std::max(1, int(h * shrink))};
+}
+
 Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
     auto it = art_.find(ArtView{path, shownW, shownH});
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
-        // Shown larger than a picture may be, it is rasterised smaller and stretched.
-        int w = shownW, h = shownH;
-        const double pixels = double(w) * double(h);
-        if (pixels > double(kMaxPicturePixels)) {
-            const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
-            w = std::max(1, int(w * shrink));
-            h = std::max(1, int(h * shrink));
-        }
+        const auto [w, h] = rasterSize(shownW, shownH);
         a.path = file;
         if (rasteriser_ && EndsWith(path, ".svg")) {
             requestSvg(a, file, w, h);
@@ -397,6 +400,25 @@ void Painter::FinishPictures() {
         if (inFlight_ > 0) rasteriser_->WaitAny(std::chrono::milliseconds(10));
     }
     Invalidate();
+}
+
+void Painter::Prefetch(std::string_view path, Vec2 size) {
+    if (!rasteriser_ || !cache_->enabled() || !EndsWith(path, ".svg") || artScale_ <= 0.0f) return;
+    const auto [w, h] = rasterSize(ToPixels(size.x, artScale_), ToPixels(size.y, artScale_));
+    if (art_.find(ArtView{path, w, h}) != art_.end()) return;
+    std::string why;
+    auto bytes = ReadAssetFile(assetsDir_ + "/" + std::string(path), AssetKind::Picture, &why);
+    if (!bytes) return;
+    const std::uint64_t key = ArtCache::Key(*bytes, w, h);
+    if (!prefetched_.insert(key).second || cache_->Has(key)) return;
+    auto job = std::make_shared<Rasteriser::Job>();
+    job->source = std::make_shared<const std::string>(std::move(*bytes));
+    job->w = w;
+    job->h = h;
+    job->cacheKey = key;
+    job->cache = cache_;
+    job->keepResult = false;
+    rasteriser_->Submit(job, false);
 }
 
 void Painter::requestSvg(Art& a, const std::string& path, int w, int h) {
