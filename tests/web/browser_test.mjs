@@ -254,6 +254,12 @@ await until(async (png) => {
   return share > 0.9 || share;
 }, 20, 'the portrait screen asking to be turned');
 
+if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+// Leaving a page while a tap's resume of its audio is pending makes Chromium reject that
+// resume as the page goes: the page's leaving, not the game, so it is not counted.
+await page.goto('about:blank');
+errors.length = 0;
+
 // ?record: the session is a sim script, offered as a download when the game ends (the menu's
 // quit button ends it).
 await page.setViewportSize({ width: 844, height: 390 });
