@@ -64,12 +64,13 @@ else
     die "set ANDROID_NDK_HOME to the Android NDK (r25 or newer)"
   out=$root/build/android
 fi
-platform=$(ls -d "$sdk"/platforms/android-* 2>/dev/null | sort -V | tail -n 1)
+platform=$(ls -d "$sdk"/platforms/android-[0-9]* 2>/dev/null | sort -V | tail -n 1)
 tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
 [ -f "$platform/android.jar" ] || die "no platform in $sdk/platforms (sdkmanager \"platforms;android-34\")"
 [ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;34.0.0\")"
 android_jar=$platform/android.jar
 api=${platform##*android-}
+api=${api%%-*}  # android-34-ext8: API 34
 [ $check = 1 ] || [ "$api" -ge 31 ] || die "SDL's Java needs a platform of API 31 or newer, not $api"
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
