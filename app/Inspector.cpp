@@ -26,8 +26,6 @@ bool IsKeyEvent(Uint32 type) {
     return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT;
 }
 
-bool InCorner(float x, float y) { return x < Inspector::kCorner && y < Inspector::kCorner; }
-
 // TrueType, OpenType (CFF) and font collections start with one of these tags.
 bool IsFontFile(const std::string& data) {
     if (data.size() < 12) return false;
@@ -74,19 +72,8 @@ Inspector::~Inspector() {
 }
 
 bool Inspector::HandleEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
-        if (e.key.repeat == 0) shown_ = !shown_;
-        return true;
-    }
-    if (e.type == SDL_FINGERDOWN) {
-        cornerDownAt_ = InCorner(e.tfinger.x, e.tfinger.y) ? std::max<Uint32>(e.tfinger.timestamp, 1) : 0;
-    } else if (e.type == SDL_FINGERUP) {
-        if (cornerDownAt_ && InCorner(e.tfinger.x, e.tfinger.y) &&
-            e.tfinger.timestamp - cornerDownAt_ >= kLongPressMs)
-            shown_ = !shown_;
-        cornerDownAt_ = 0;
-    }
-    if (!shown_) return false;
+    if (toggle_.Handle(e)) return true;
+    if (!toggle_.shown()) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
     return (IsMouseEvent(e.type) && io.WantCaptureMouse) ||

@@ -11,22 +11,20 @@
 #include <vector>
 
 #include "app/InspectorModel.h"
+#include "platform/sdl/OverlayToggle.h"
 #include "platform/sdl/SdlGame.h"
 
 namespace pw {
 
 class Inspector : public DevOverlay {
 public:
-    static constexpr Uint32 kLongPressMs = 800;
-    static constexpr float kCorner = 0.08f;  // of the window's width and height, top left
-
     // `cjkFont`: a font file for the log's and the scene's Chinese texts; empty: ImGui's own.
     Inspector(SDL_Window* window, SDL_Renderer* renderer, Engine& engine,
               const std::string& cjkFont = {});
     ~Inspector() override;
 
     bool HandleEvent(const SDL_Event& event) override;
-    bool shown() const override { return shown_; }
+    bool shown() const override { return toggle_.shown(); }
     void Update(double now) override;
     void Draw() override;
 
@@ -39,8 +37,7 @@ private:
 
     InspectorModel model_;
     std::vector<std::pair<Weak<GameObject>, bool>> toggles_;  // active flags set in this frame
-    bool shown_ = false;
-    Uint32 cornerDownAt_ = 0;  // a touch held in the corner since then; 0: none
+    OverlayToggle toggle_;
 };
 
 }  // namespace pw

@@ -15,10 +15,22 @@
 #include "app/Inspector.h"
 #endif
 #include "platform/sdl/SdlGame.h"
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/web/WebEntry.h"
+#endif
 
 namespace pw {
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool kOnPage = true;  // the page's console shows stdout: the ad's steps go there
+#else
+constexpr bool kOnPage = false;
+#endif
 
 FakeAd::Outcome ToOutcome(AdResult result) {
     switch (result) {
@@ -39,7 +51,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     BootOptions bootOptions;
     bootOptions.assets = options.common.assets;
     std::string error;
+#if defined(__EMSCRIPTEN__)
+    s.boot_ = Boot::Create(bootOptions, &error, &s.pageHost_);
+#else
     s.boot_ = Boot::Create(bootOptions, &error, &s.host_);
+#endif
     if (!s.boot_) {
         std::cerr << "partywalk: " << error << '\n';
         return nullptr;
@@ -70,6 +86,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     sdl.adOutcome = ToOutcome(options.adResult);
     SessionRecorder* recorder = s.recorder_.get();
     sdl.adAnswer = [&engine, recorder](const std::string& message) {
+        if (kOnPage) std::printf("ad answered %s\n", message.c_str());
         if (recorder) recorder->HostMessage(message);
         engine.inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation), message);
     };
@@ -88,12 +105,19 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
                                                options.common.assets + "/" + sdl.fontPath);
     game->SetOverlay(s.inspector_.get());
 #endif
-    s.host_.SetAdOpener([game](const std::string& award) { game->ShowRewardAd(award); });
+    s.host_.SetAdOpener([game](const std::string& award) {
+        if (kOnPage) std::printf("ad shown for %s\n", award.c_str());
+        game->ShowRewardAd(award);
+    });
 
     // A broken scene says what the engine did about it, whatever the log does.
     engine.hooks.onWarning = [](std::string_view line) {
         std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
     };
+    if (kOnPage && !options.verbose) {
+        engine.AddSceneLoadedHandler(
+            [](const std::string& scene) { std::printf("scene %s loaded\n", scene.c_str()); });
+    }
     if (options.verbose) {
         engine.log().AddSink([](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
@@ -122,11 +146,56 @@ int PlaySession::Finish() {
     return status;
 }
 
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// A browser tab cannot block: the page calls one step of the game per animation frame, and
+// main returns while the game goes on.
+struct WebRun {
+    std::unique_ptr<PlaySession> session;
+    std::optional<ScopedWebMessageTarget> messages;
+};
+
+void WebFrame(void* arg) {
+    auto* run = static_cast<WebRun*>(arg);
+    if (run->session->game().Step()) return;
+    emscripten_cancel_main_loop();
+    const int status = run->session->Finish();
+    std::printf("partywalk: the game has ended (status %d)\n", status);
+    delete run;
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
+    PlayOptions web = options;
+    // SDL follows the page's layout of the canvas only when the window it is asked for has
+    // another size than the canvas: one pixel more than the canvas's own.
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    web.windowWidth = int(cssWidth) + 1;
+    web.windowHeight = int(cssHeight) + 1;
+    std::unique_ptr<PlaySession> session = PlaySession::Open(web, probe);
+    if (!session) return 1;
+    session->game().onFirstPresent = [] {
+        std::printf("first frame at %.0f ms\n", emscripten_get_now());
+    };
+    auto* run = new WebRun{std::move(session), std::nullopt};
+    run->messages.emplace(run->session->engine().inbox());
+    emscripten_set_main_loop_arg(WebFrame, run, 0, false);
+    return 0;
+}
+
+#else
+
 int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     std::unique_ptr<PlaySession> session = PlaySession::Open(options, probe);
     if (!session) return 1;
     session->game().Run();
     return session->Finish();
 }
+
+#endif
 
 }  // namespace pw

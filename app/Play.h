@@ -13,6 +13,9 @@
 #include "app/DesktopHost.h"
 #include "app/Record.h"
 #include "platform/sdl/SdlGame.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebEntry.h"
+#endif
 
 namespace pw {
 
@@ -38,14 +41,19 @@ private:
         float FrameStarting(float dt) override { return recorder_->FrameStarting(dt); }
         void Tapping(const GameObject& button) override { recorder_->Tapping(button); }
         void BackPressing() override { recorder_->BackPressing(); }
+        void ApplicationPausing(bool paused) override { recorder_->ApplicationPausing(paused); }
 
     private:
         SessionRecorder* recorder_;
     };
 
-    // Declared in building order, so the window goes before the engine it draws.
+    // Declared in building order, so the window goes before the engine it draws and the
+    // engine before the host it calls.
     const PlayProbe* probe_ = nullptr;
     DesktopHost host_;  // the engine calls it until the engine is gone
+#if defined(__EMSCRIPTEN__)
+    PageHost pageHost_{host_};  // the page sees the calls first
+#endif
     std::unique_ptr<Boot> boot_;
     std::ofstream recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;

@@ -111,6 +111,12 @@ void SessionRecorder::BackPressing() {
     line("back");
 }
 
+void SessionRecorder::ApplicationPausing(bool paused) {
+    if (finished_) return;
+    flushFrames();
+    line(paused ? "away on" : "away off");
+}
+
 void SessionRecorder::HostMessage(std::string_view message) {
     if (finished_) return;
     flushFrames();

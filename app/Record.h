@@ -7,6 +7,7 @@
 //   tap REF                a tap that reached a button: "/path" from the scene root, or
 //                          "RewardDialog/..." and "LoopDialog/..." below the kept ad manager
 //   back                   the back key (Esc on the desktop), offered to the scene
+//   away on / away off     the player left the game (minimised, hidden, unfocused) / came back
 //   host TEXT              a message from the host, before the frame that delivers it
 //   # load NAME            a scene load, as a comment
 // and, when the session ends, the state it ended in as `expect` lines: the scene, the time
@@ -42,6 +43,8 @@ public:
     void Tapping(const GameObject& button);
     // Before the back key is offered to the scene.
     void BackPressing();
+    // Before the scene is told that the player left (true) or came back.
+    void ApplicationPausing(bool paused);
     // A message the host posted; the engine delivers it at the start of the next frame.
     void HostMessage(std::string_view message);
     // Writes the frames still folded and the end state. Nothing is recorded after it.

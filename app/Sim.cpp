@@ -355,6 +355,7 @@ SimStatus Sim::run(std::string_view line) {
     auto words = splitWords(line);
     std::vector<std::string_view> args(words.begin() + 1, words.end());
     if (command == "back") return cmdBack(args);
+    if (command == "away") return cmdAway(args);
     // Loads and frames are not work between frames: they run on their own.
     if (command == "load") return cmdLoad(args);
     if (command == "frame") return cmdFrame(args);
@@ -546,6 +547,15 @@ SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i)
         *tracer_->out << args[i] << ' ' << values[i] << '\n';
     return SimStatus::Ok;
+}
+
+SimStatus Sim::cmdAway(const std::vector<std::string_view>& args) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+        return fail("away takes on or off");
+    engine_->SetApplicationPaused(args[0] == "on");
+    if (!frameLoadFailed_) return SimStatus::Ok;
+    frameLoadFailed_ = false;
+    return loadFailed("the scene asked for failed to load", frameLoadErrors_);
 }
 
 SimStatus Sim::cmdBack(const std::vector<std::string_view>& args) {

@@ -5,10 +5,12 @@
 //
 // Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF, tap REF, back,
 // set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, print ITEM...,
-// expect ITEM VALUE, trace on|off. `back` is the back key (Esc on the desktop). REF: a reference field of the level controller,
-// RewardDialog or LoopDialog, each optionally followed by /child/path; or /path from the scene
-// root. `tap` is a player's tap, as recorded sessions write it: unlike `click` it fails when
-// the button is hidden or not interactable, so a replay that drifted stops at that line.
+// expect ITEM VALUE, trace on|off, away on|off. `back` is the back key (Esc on the desktop);
+// `away on` and `away off`: the player left the game (minimised it) and came back. REF: a
+// reference field of the level controller, RewardDialog or LoopDialog, each optionally followed
+// by /child/path; or /path from the scene root. `tap` is a player's tap, as recorded sessions
+// write it: unlike `click` it fails when the button is hidden or not interactable, so a replay
+// that drifted stops at that line.
 // `expect` fails unless `print ITEM` would print VALUE (the rest of the line).
 
 #include <cstdint>
@@ -96,6 +98,7 @@ private:
     SimStatus cmdPrint(const std::vector<std::string_view>& args);
     SimStatus cmdExpect(std::string_view rest);
     SimStatus cmdBack(const std::vector<std::string_view>& args);
+    SimStatus cmdAway(const std::vector<std::string_view>& args);
     SimStatus cmdTrace(const std::vector<std::string_view>& args);
 
     // Each returns null (or nullopt) with `error_` set when the name does not resolve.

@@ -11,6 +11,9 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <string>
 
 namespace {
@@ -54,6 +57,11 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, text, nullptr, &at);
     SDL_RenderPresent(renderer);
+#if defined(__EMSCRIPTEN__)
+    // A page keeps its last frame; the figures want the time it appeared.
+    std::printf("first frame at %.0f ms\n", emscripten_get_now());
+    return 0;
+#endif
 
     SDL_DestroyTexture(text);
     TTF_CloseFont(font);

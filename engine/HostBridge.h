@@ -3,6 +3,7 @@
 // ads) and how the host's messages come back. Bridges: platform/android/JniHostBridge.h (JNI),
 // app/DesktopHost.h (the desktop's fake ad), platform/headless/RecordingHost.h (tests, sim).
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,6 +24,12 @@ public:
     // A static text field of the host activity's class; nullopt when absent or on any failure.
     virtual std::optional<std::string> ReadStaticText(std::string_view field) = 0;
 };
+
+// Limits of the hosts' entries (Android's native entry, the browser page's): receiver and
+// operation names longer than this cannot be registered ones and are dropped unread; longer
+// messages are cut to this many UTF-16 units, and no message the game acts on comes close.
+inline constexpr std::size_t kMaxNameUnits = 256;
+inline constexpr std::size_t kMaxMessageUnits = 4096;
 
 // Host to game. The host may post from any thread; the engine delivers on its main thread
 // before the next frame's updates. Only registered (receiver, operation) pairs are reachable:

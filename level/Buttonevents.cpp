@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "ads/AdEmpty.h"
+#include "engine/Draw.h"
 #include "engine/Engine.h"
 #include "level/Tables.h"
 #include "shell/PLAY.h"  // kMenuSceneName
@@ -323,17 +324,22 @@ namespace {
 bool Shown(const GameObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
 }  // namespace
 
-// Whether a tap on the pause button would pause: shown and not locked.
+// Whether a tap on the pause button would pause: shown, not locked, and not under a panel that
+// shields what lies below it (the level-clear panel's).
 bool Buttonevents::pauseButtonLive() const {
     if (!Shown(buttonPaused)) return false;
     const Button* button = buttonPaused->GetComponent<Button>();
-    return !button || button->interactable;
+    if (!button) return true;
+    const Vec3 at = buttonPaused->worldPosition();
+    const CanvasRect rect = VisualRect(buttonPaused->visual, {at.x, at.y});
+    const Vec2 centre{rect.left + rect.width * 0.5f, rect.bottom + rect.height * 0.5f};
+    return HitTest(engine().roots(), centre) == button;
 }
 
 bool Buttonevents::OnBackPress() {
     if (pauseButtonLive())
         ButtonPaused();
-    else if (!Shown(buttonPaused) && Shown(buttonStop))
+    else if (Shown(buttonStop))
         ButtonGoon();
     return true;  // in a level the key never asks to quit
 }

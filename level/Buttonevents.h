@@ -46,7 +46,7 @@ public:
     void Update() override;
     void FixedUpdate() override {}
     // The back key in a level: what tapping the pause button or the paused-state object would
-    // do, whichever is shown; a locked pause button locks the key too. Always taken.
+    // do, whichever is shown; a locked or covered pause button locks the key too. Always taken.
     bool OnBackPress() override;
     // Leaving the game pauses the level as its pause button would, where that button could be
     // tapped, so the player comes back to the paused panel, not to a level that ran on unseen.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing.
-# Usage: scripts/deps.sh build|test|bench|fuzz|assets|android
+# Usage: scripts/deps.sh build|test|bench|fuzz|assets|android|web
 # Uses sudo when not root. Installs nothing when everything is already there.
 set -euo pipefail
 
@@ -13,6 +13,10 @@ test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-d
 # installed from a low-priority source entry (see add_previous_release below).
 android_old=(android-sdk-platform-23 dalvik-exchange)
 bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
+# The browser build and its tests: emscripten, the Debian sources of SDL2 and its satellites
+# (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
+# for playwright-core (node's own npm counts where node did not come from Debian).
+web=(emscripten dpkg-dev libfreetype-dev chromium nodejs python3)
 # Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh).
 assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base)
 
@@ -24,8 +28,9 @@ for kind in "$@"; do
     bench) want+=("${bench[@]}") ;;
     fuzz) want+=(clang-14 libclang-rt-14-dev) ;;
     assets) want+=("${assets[@]}") ;;
+    web) want+=("${web[@]}"); command -v npm >/dev/null || want+=(npm) ;;
     android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner "${android_old[@]}") ;;
-    *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets or android)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets, android or web)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots with the game's own --screenshot, under Xvfb: the menu, a level
-# mid-walk, the game-over panel and the simulated rewarded ad. Takes about two minutes (the
+# mid-walk, a wrong guess, a found companion's cue, a level clear, the game-over panel and the
+# simulated rewarded ad. Takes about three minutes (the
 # countdown runs out in real time).
 # Usage: scripts/screenshots.sh [PARTYWALK_EXE] [OUT_DIR]   (defaults: build/release, docs/screenshots)
 # Needs Xvfb and xdotool (scripts/deps.sh test).
@@ -43,8 +44,22 @@ menu() { :; }
 walk() { click 0 20; wait_line "scene youxi loaded"; sleep 0.5; click -300 -440; sleep 1.0; }
 gameover() { click 0 20; wait_line "scene youxi loaded"; sleep 41; }
 ad() { gameover; click 0 -40; sleep 0.5; click 230 -150; sleep 1.2; }
+level1() { click 0 20; wait_line "scene youxi loaded"; sleep 0.5; }
+# Ce is not the one the first stage hides: its question mark shows at the end of its wait.
+wrong() { level1; click 100 -440; sleep 3.05; }
+# Swk is: once it has walked out, Zbj waits with its cue to be tapped.
+find() { level1; click -300 -440; sleep 6.3; }
+# Zbj found, then Ts finds Swk, then Zbj clears the level; the stars are still flying.
+clear() {
+  find; click 420 60; sleep 0.8
+  click -500 -440; sleep 6.3; click -560 220; sleep 0.8
+  click -100 -440; sleep 6.2
+}
 
 shoot menu.png menu
 shoot walk.png walk
+shoot wrong.png wrong
+shoot find.png find
+shoot clear.png clear
 shoot gameover.png gameover
 shoot ad.png ad

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a
 # bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests
-# everything with clang and libc++ and the core for arm64 (under qemu), checks the Android app
-# without its native library, then runs every test of the first build under CTest, whose summary
-# line closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test
+scripts/deps.sh build test web
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 scripts/fuzz.sh "${PW_FUZZ_SECONDS:-60}"
@@ -21,4 +18,6 @@ ctest --preset arm64 --progress
 # The Android app as far as it builds without the NDK: our Java against android.jar, dexed, the
 # manifest, resources and assets linked, aligned, signed with a throwaway key and verified.
 scripts/android.sh --check
+# The browser: the web build in headless Chromium on a phone-sized touch screen.
+scripts/web_test.sh
 ctest --preset dev

@@ -8,14 +8,11 @@
 
 #include <cstddef>
 
+#include "engine/HostBridge.h"  // kMaxNameUnits, kMaxMessageUnits
+
 namespace pw {
 
 class HostInbox;
-
-// Receiver and operation names longer than this cannot be registered ones: dropped unread.
-inline constexpr std::size_t kMaxNameUnits = 256;
-// Longer messages are cut to this many UTF-16 units; no message the game acts on comes close.
-inline constexpr std::size_t kMaxMessageUnits = 4096;
 
 // The running engine's inbox, or null while there is none (messages are then dropped). Clear
 // it before the engine goes away.

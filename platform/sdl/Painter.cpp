@@ -73,7 +73,7 @@ int ToPixels(float canvasUnits, float scale) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::string assetsDir, std::string artCacheDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)), cache_(std::move(artCacheDir)) {
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), cache_(std::make_shared<ArtCache>(std::move(artCacheDir))) {
     SDL_RendererInfo info;
     softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                         std::string_view(info.name) == "software";
@@ -101,8 +101,10 @@ void Painter::LoadFont(const std::string& assetPath) {
 }
 
 void Painter::Forget() {
-    for (auto& [key, a] : art_)
+    for (auto& [key, a] : art_) {
+        dropJobs(a);
         if (a.texture) SDL_DestroyTexture(a.texture);
+    }
     art_.clear();
     artBytes_ = 0;
     for (auto& [key, t] : texts_)
@@ -115,8 +117,10 @@ void Painter::Begin(const Letterbox& box) {
     box_ = box;
     if (box.scale() != artScale_) {
         // Art rasterised for another size would be blurred or wasteful: redo it as drawn.
-        for (auto& [key, a] : art_)
+        for (auto& [key, a] : art_) {
+            dropJobs(a);
             if (a.texture) SDL_DestroyTexture(a.texture);
+        }
         art_.clear();
         artBytes_ = 0;
         artScale_ = box.scale();
@@ -203,6 +207,7 @@ SDL_Rect Painter::pixels(const CanvasRect& rect) const {
 }
 
 void Painter::Draw(std::span<const DrawItem> items) {
+    settle(items);
     for (const DrawItem& item : items) {
         switch (item.kind) {
             case DrawKind::Fill: {
@@ -230,6 +235,7 @@ void Painter::End() {
     for (auto& [used, it] : old) {
         if (artBytes_ <= kArtBudgetBytes) break;
         artBytes_ -= it->second.bytes;
+        dropJobs(it->second);
         SDL_DestroyTexture(it->second.texture);
         art_.erase(it);
     }
@@ -285,7 +291,7 @@ SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
 constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
 SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h, bool* opaque) {
-    if (!cache_.Has(key)) return nullptr;
+    if (!cache_->Has(key)) return nullptr;
     SDL_Texture* texture = nullptr;
     if (softwareRenderer_) {
         texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -295,13 +301,13 @@ SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h, bool* opaque) 
             if (texture) SDL_DestroyTexture(texture);
             return nullptr;
         }
-        const bool read = cache_.Read(key, w, h, pixels, pitch);
+        const bool read = cache_->Read(key, w, h, pixels, pitch);
         *opaque = read && OpaqueRows(pixels, pitch, w, h);
         SDL_UnlockTexture(texture);
         if (read) return texture;
     } else {
         std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
-        if (!cache_.Read(key, w, h, pixels.data(), w * 4)) return nullptr;
+        if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return nullptr;
         *opaque = OpaqueRows(pixels.data(), w * 4, w, h);
         texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) return texture;
@@ -326,7 +332,7 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opa
     }
     if (surface->format->format == kSvgFormat && surface->w == w && surface->h == h &&
         SDL_LockSurface(surface) == 0) {
-        cache_.Write(key, w, h, surface->pixels, surface->pitch);
+        cache_->Write(key, w, h, surface->pixels, surface->pitch);
         SDL_UnlockSurface(surface);
     }
     *opaque = IsOpaque(surface);
@@ -349,7 +355,11 @@ Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
             w = std::max(1, int(w * shrink));
             h = std::max(1, int(h * shrink));
         }
-        if (cache_.enabled() && EndsWith(path, ".svg")) {
+        a.path = file;
+        if (rasteriser_ && EndsWith(path, ".svg")) {
+            requestSvg(a, file, w, h);
+            a.bytes = std::size_t(w) * std::size_t(h) * 4;
+        } else if (cache_->enabled() && EndsWith(path, ".svg")) {
             a.texture = cachedSvg(file, w, h, &a.opaque);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
         } else if (SDL_Surface* surface = loadSurface(file, w, h)) {
@@ -359,17 +369,145 @@ Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
             SDL_FreeSurface(surface);
             if (!a.texture) reportOnce(file, SDL_GetError());
         }
-        artBytes_ += a.texture ? a.bytes : 0;
+        artBytes_ += a.texture || a.coarse ? a.bytes : 0;
         it = art_.emplace(ArtKey{file, shownW, shownH}, a).first;
     }
     it->second.lastUsed = frame_;
     return it->second;
 }
 
+// [SECTION] Art from the workers
+
+void Painter::UseWorkers(std::function<bool()> keepWaiting, int workers) {
+    keepWaiting_ = std::move(keepWaiting);
+    rasteriser_ = std::make_unique<Rasteriser>(workers);
+}
+
+void Painter::StartRefining() {
+    if (refining_ || !rasteriser_) return;
+    refining_ = true;
+    Collect();  // coarse pictures already in get their whole versions asked for
+}
+
+void Painter::FinishPictures() {
+    StartRefining();
+    while (inFlight_ > 0 && (!keepWaiting_ || keepWaiting_())) {
+        Collect();
+        if (inFlight_ > 0) rasteriser_->WaitAny(std::chrono::milliseconds(10));
+    }
+    Invalidate();
+}
+
+void Painter::requestSvg(Art& a, const std::string& path, int w, int h) {
+    const std::optional<std::string> bytes = readPicture(path);
+    if (!bytes) return;
+    auto source = std::make_shared<const std::string>(std::move(*bytes));
+    const std::uint64_t key = ArtCache::Key(*source, w, h);
+    if ((a.texture = readCached(key, w, h, &a.opaque))) return;
+    a.coarse = std::make_shared<Rasteriser::Job>();
+    a.coarse->source = source;
+    a.coarse->w = std::max(1, w / kCoarseDivisor);
+    a.coarse->h = std::max(1, h / kCoarseDivisor);
+    a.whole = std::make_shared<Rasteriser::Job>();
+    a.whole->source = std::move(source);
+    a.whole->w = w;
+    a.whole->h = h;
+    a.whole->cacheKey = key;
+    if (cache_->enabled()) a.whole->cache = cache_;
+    rasteriser_->Submit(a.coarse, true);
+    a.inFlight = true;
+    ++inFlight_;
+}
+
+void Painter::dropJobs(Art& a) {
+    if (!a.inFlight) return;
+    for (auto* job : {&a.coarse, &a.whole}) {
+        if (*job) rasteriser_->Abandon(*job);
+        job->reset();
+    }
+    a.inFlight = false;
+    --inFlight_;
+}
+
+// A finished job's picture as the art's texture; false while it is still on its way.
+bool Painter::takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole) {
+    if (!job->done.load()) {
+        const auto limit = whole ? kWholeDeadline : kCoarseDeadline;
+        if (job->running() <= limit) return false;
+        reportOnce(a.path, "rasterising took longer than " + std::to_string(limit.count() / 1000) +
+                               " s; given up" + (whole ? " (drawn coarse)" : ""));
+        rasteriser_->Abandon(job);
+        job.reset();
+        return true;
+    }
+    SDL_Surface* surface = job->surface;
+    if (!surface) {
+        reportOnce(a.path, job->error);
+    } else if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface)) {
+        if (a.texture) SDL_DestroyTexture(a.texture);
+        a.texture = texture;
+        a.opaque = IsOpaque(surface);
+    } else {
+        reportOnce(a.path, SDL_GetError());
+    }
+    job.reset();
+    return true;
+}
+
+bool Painter::Collect() {
+    if (inFlight_ == 0) return false;
+    bool sharper = false;
+    for (auto& [key, a] : art_) {
+        if (!a.inFlight) continue;
+        if (a.coarse) {
+            if (!takeJob(a, a.coarse, false)) continue;
+            if (!a.texture && a.whole) {  // the coarse one failed: the whole one would too
+                rasteriser_->Abandon(a.whole);
+                a.whole.reset();
+            }
+        }
+        if (a.whole) {
+            if (!a.wholeQueued) {
+                // Whole pictures are asked for once the first frame is on screen.
+                if (refining_) rasteriser_->Submit(a.whole, false);
+                a.wholeQueued = refining_;
+                continue;
+            }
+            if (!takeJob(a, a.whole, true)) continue;
+            sharper = sharper || a.lastUsed == frame_;
+        }
+        a.inFlight = false;
+        --inFlight_;
+    }
+    return sharper;
+}
+
+void Painter::settle(std::span<const DrawItem> items) {
+    if (!rasteriser_) return;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawKind::Sprite) {
+            const SDL_Rect r = pixels(item.rect);
+            art(item.sprite, r.w, r.h);
+        }
+    for (;;) {
+        Collect();
+        bool waiting = false;
+        for (const DrawItem& item : items) {
+            if (item.kind != DrawKind::Sprite) continue;
+            const SDL_Rect r = pixels(item.rect);
+            const Art& a = art(item.sprite, r.w, r.h);
+            waiting = waiting || (a.coarse && !a.texture);
+        }
+        if (!waiting || (keepWaiting_ && !keepWaiting_())) return;
+        rasteriser_->WaitAny(std::chrono::milliseconds(10));
+    }
+}
+
 void Painter::drawSprite(const DrawItem& item) {
     const SDL_Rect r = pixels(item.rect);
     const Art& a = art(item.sprite, r.w, r.h);
     if (!a.texture) {
+        if (a.coarse) return;  // still coming (the frame stopped waiting)
         drawPlaceholder(r);
         return;
     }

@@ -8,7 +8,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +24,7 @@
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
 #include "platform/sdl/ArtCache.h"
+#include "platform/sdl/Rasteriser.h"
 
 namespace pw {
 
@@ -31,6 +35,21 @@ public:
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
+
+    // Art not read from the cache is rasterised by worker threads (Rasteriser.h): first coarse,
+    // at a quarter of its size and a sixteenth of the work, which a frame waits for (up to
+    // kCoarseDeadline, while `keepWaiting` says so), then whole, in the background once
+    // StartRefining was called; Collect puts the whole pictures in. Without workers every
+    // picture is rasterised whole, in full, on the calling thread.
+    void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
+    void StartRefining();
+    // Refines now and waits for every picture asked for to come in whole (or give up).
+    void FinishPictures();
+    // Takes what the workers finished; true when a picture on screen got sharper (repaint).
+    bool Collect();
+    static constexpr std::chrono::milliseconds kCoarseDeadline{3000};
+    static constexpr std::chrono::milliseconds kWholeDeadline{20000};
+    static constexpr int kCoarseDivisor = 4;
 
     // The font for every text; without one, texts are not drawn (the message says why).
     void LoadFont(const std::string& assetPath);
@@ -78,7 +97,11 @@ private:
         int w, h;
     };
     struct Art {
-        SDL_Texture* texture = nullptr;  // null: it failed to load; draw the placeholder
+        SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
+        std::shared_ptr<Rasteriser::Job> coarse, whole;  // with workers: on their way
+        bool wholeQueued = false;
+        bool inFlight = false;  // a job of its own is not taken yet
+        std::string path;
         bool opaque = false;             // every pixel opaque: copied without blending
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
@@ -92,6 +115,12 @@ private:
     };
 
     Art& art(std::string_view path, int w, int h);
+    // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
+    void requestSvg(Art& a, const std::string& path, int w, int h);
+    bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
+    void dropJobs(Art& a);
+    // Waits for the coarse pictures of `items` (with workers).
+    void settle(std::span<const DrawItem> items);
     Text* text(const DrawItem& item, int pixelSize);
     // The file's bytes, or nothing after a message saying why not.
     std::optional<std::string> readPicture(const std::string& path);
@@ -111,7 +140,11 @@ private:
 
     SDL_Renderer* renderer_;
     std::string assetsDir_;
-    ArtCache cache_;
+    std::shared_ptr<ArtCache> cache_;  // shared with the workers, which store what they make
+    std::unique_ptr<Rasteriser> rasteriser_;
+    std::function<bool()> keepWaiting_;
+    bool refining_ = false;
+    std::size_t inFlight_ = 0;  // arts with a job on its way
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     std::string fontBytes_;
     TTF_Font* font_ = nullptr;

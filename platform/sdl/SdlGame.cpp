@@ -156,6 +156,8 @@ bool SdlGame::open(std::string* error) {
     IMG_Init(IMG_INIT_PNG);
 
     painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
+    // A frame waits for its pictures only while nobody has asked the game to end.
+    painter_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
@@ -302,7 +304,10 @@ void SdlGame::setFocused(bool focused) {
 void SdlGame::applicationPaused() {
     if (!engine_) return;
     pressed_ = {};
-    engine_->SetApplicationPaused(suspended_ || !focused_);
+    const bool paused = suspended_ || !focused_;
+    if (paused == engine_->applicationPaused()) return;
+    if (observer_) observer_->ApplicationPausing(paused);
+    engine_->SetApplicationPaused(paused);
 }
 
 bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth(); }
@@ -419,9 +424,11 @@ bool SdlGame::Step() {
         ad_.Update(now());
     }
 
+    const bool counting = options_.exitAfterFrames > 0;
+    const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
+    if (painter_->Collect()) redrawAll();  // sharper pictures came in
     buildFrame(turned);
     audio_->Sync(list_.loopingAudio);
-    const bool counting = options_.exitAfterFrames > 0;
     const std::uint64_t fingerprint = list_.Fingerprint();
     // The overlay is drawn over the whole frame, which is painted whole while it shows and
     // once more when it goes.
@@ -430,13 +437,20 @@ bool SdlGame::Step() {
     const bool changed = shownFingerprint_ != fingerprint;
     if (counting || changed || overlay) {
         if (changed || !keepsFrame_ || overlay) paint();
+        if (lastFrame && !options_.screenshot.empty()) {
+            // A screenshot shows every picture whole, not its coarse first version.
+            painter_->FinishPictures();
+            paint();
+        }
         if (overlay) overlay_->Draw();
-        const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
         if (lastFrame && !options_.screenshot.empty()) screenshotFailed_ = !saveScreenshot();
         SDL_RenderPresent(renderer_);
         if (X11WindowGone()) quit_ = true;
         shownFingerprint_ = fingerprint;
-        if (++presented_ == 1 && onFirstPresent) onFirstPresent();
+        if (++presented_ == 1) {
+            painter_->StartRefining();  // the first frame is on screen: now the whole pictures
+            if (onFirstPresent) onFirstPresent();
+        }
         if (lastFrame) done_ = true;
     }
     return !finished();

@@ -53,6 +53,8 @@ public:
     virtual float FrameStarting(float dt) = 0;
     virtual void Tapping(const GameObject& button) = 0;  // before the button's click runs
     virtual void BackPressing() = 0;                     // before the scene is offered the back key
+    // Before the scene is told that the player left (true) or came back.
+    virtual void ApplicationPausing(bool paused) = 0;
 };
 
 // A developer's overlay over the game (the inspector, platform/inspector/). Hidden, the loop

@@ -121,6 +121,14 @@ void PushEscape() {
     SDL_PushEvent(&e);
 }
 
+// Another window in front (false) and the game's in front again.
+void PushFocus(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
 // The real game loop (RunPlay, SdlGame) on SDL's dummy video and audio drivers: taps and keys
 // go through the game's own event handling, frame times are the loop's real ones.
 TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
@@ -138,6 +146,9 @@ TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
         {56, [](Engine&) { PushEscape(); }},  // resumes
         {70, [](Engine&) { PushEscape(); }},  // pauses
         {74, [](Engine& e) { PushTap(e, "Canvas/Paused/Resume"); }},
+        {80, [](Engine&) { PushFocus(false); }},  // pauses
+        {84, [](Engine&) { PushFocus(true); }},
+        {88, [](Engine& e) { PushTap(e, "Canvas/Paused/Resume"); }},
         {120, {}},
     };
     std::size_t next = 0;
@@ -168,6 +179,8 @@ TEST(RecordTest, SessionPlayedInTheGameLoopReplaysToTheSameState) {
     EXPECT_NE(firstBack, std::string::npos) << script;
     EXPECT_NE(script.find("back\n", firstBack + 1), std::string::npos) << script;
     EXPECT_NE(script.find("tap /Canvas/Paused/Resume\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("away on\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("away off\n", script.find("away on\n")), std::string::npos) << script;
     EXPECT_NE(script.find("expect Timer "), std::string::npos) << script;
     EXPECT_EQ(recorded.at("field playSwkMove"), "true");
 

@@ -345,6 +345,8 @@ TEST_F(SimTest, BadLinesStopTheScriptWithTheirLineNumber) {
         {"expect nosuch 1", "no field \"nosuch\""},
         {"expect", "expect takes an item and the value"},
         {"back now", "back takes no words, not 1 word"},
+        {"away maybe", "away takes on or off"},
+        {"away", "away takes on or off"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

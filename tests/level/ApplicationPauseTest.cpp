@@ -53,5 +53,21 @@ TEST(LevelApplicationPause, OnlyWhereThePauseButtonCouldBeTapped) {
     }
 }
 
+// The level-clear panel shields the pause button from taps, so neither the back key nor
+// leaving brings the paused panel up over it.
+TEST(LevelApplicationPause, APanelOverThePauseButtonKeepsItFromTheKeyAndFromLeaving) {
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        LevelRig rig;
+        rig.Load(scene);
+        rig.SetShown("clearance", true);
+        ASSERT_TRUE(rig.Shown("buttonPaused"));
+        ASSERT_TRUE(rig.Interactable("buttonPaused"));
+        EXPECT_TRUE(rig.engine().PressBack()) << scene;
+        rig.engine().SetApplicationPaused(true);
+        EXPECT_TRUE(rig.Shown("buttonPaused")) << scene;
+        EXPECT_FALSE(rig.Shown("buttonStop")) << scene;
+    }
+}
+
 }  // namespace
 }  // namespace pw::test

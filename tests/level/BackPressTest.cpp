@@ -33,7 +33,7 @@ TEST(LevelBackPress, FollowsWhatIsShown) {
         bool pauseAfter, pausedAfter;
     };
     const Case cases[] = {
-        {"both shown: the pause button counts first", true, true, false, false, true},
+        {"both shown: the paused panel covers the pause button", true, true, false, true, false},
         {"a locked pause button locks the key", true, false, true, true, false},
         {"game over: neither shown", false, false, false, false, false},
     };

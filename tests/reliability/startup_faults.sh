@@ -12,6 +12,8 @@
 #   software_no_gl  the software renderer, chosen or asked for, loads no OpenGL at all
 #   quit_signals    SIGTERM, SIGINT and SIGHUP in the menu and in a level: status 0; an
 #                   ignored SIGHUP (nohup) stays ignored
+#   heavy_art       a picture that takes minutes to rasterise: given up after 3 s with a line,
+#                   the game goes on; SIGTERM while the first frame waits for it: ended at once
 #   lost_output     a screenshot that cannot be written (full disk, no folder): its line, status 1
 #   x_server_lost   the X server killed under the game: one line of ours, status 1
 # Usage: startup_faults.sh PARTYWALK_EXE CASE
@@ -281,6 +283,30 @@ quit_signals() {
   expect_status 0
 }
 
+heavy_art() {
+  start_xvfb
+  copy_assets
+  # 20,000 full-screen layers: minutes of rasterising at any size.
+  {
+    echo '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2560 1080">'
+    for i in $(seq 20000); do echo "<rect width=\"2560\" height=\"1080\" fill=\"#$((i % 10))0a0c0\"/>"; done
+    echo '</svg>'
+  } >"$work/assets/art/ui/menu_bg.svg"
+  local start=$SECONDS
+  run --assets "$work/assets" --exit-after-frames 5
+  expect_status 0
+  expect_line "partywalk: cannot load art/ui/menu_bg.svg: rasterising took longer than 3 s; given up"
+  expect_lines 1
+  [ $((SECONDS - start)) -lt 30 ] || fail "the picture held the game up for $((SECONDS - start)) s"
+  # SIGTERM while the first frame waits for it ends the game at once.
+  "$exe" --assets "$work/assets" >"$work/stdout" 2>"$work/stderr" &
+  game_pid=$!
+  sleep 1
+  kill -TERM "$game_pid"
+  finish 2
+  expect_status 0
+}
+
 shot() { import -window root "$1" 2>/dev/null; }
 differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -360,7 +386,7 @@ x_server_lost() {
 case "$case_name" in
   no_display | no_audio | broken_art | broken_sound | broken_font | broken_assets | \
     invalid_scene | close_in_walk | close_in_ad | lost_output | x_server_lost | software_no_gl | \
-    quit_signals) "$case_name" ;;
+    quit_signals | heavy_art) "$case_name" ;;
   *) echo "startup_faults.sh: unknown case '$case_name'" >&2; exit 2 ;;
 esac
 echo "startup_faults $case_name: ok"

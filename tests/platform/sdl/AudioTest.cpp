@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "engine/EngineTestKit.h"
 
 namespace pw {
@@ -123,6 +127,40 @@ TEST(SdlAudio, NoDeviceIsQuiet) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A sound that carries a cue (the wrong guess's question mark) shows it for as long as the
+// sound plays: the scenes' cueSeconds must follow the clip when the sound is made anew.
+TEST_F(SdlAudioTest, ACueLastsAsLongAsItsSound) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+    const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    int cues = 0;
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        std::ifstream in(std::string(PW_ASSETS_DIR) + "/scenes/" + scene + ".json");
+        const auto json = nlohmann::json::parse(in);
+        std::vector<const nlohmann::json*> todo;
+        for (const auto& o : json["objects"]) todo.push_back(&o);
+        while (!todo.empty()) {
+            const nlohmann::json& o = *todo.back();
+            todo.pop_back();
+            if (o.contains("children"))
+                for (const auto& k : o["children"]) todo.push_back(&k);
+            if (!o.contains("components")) continue;
+            for (const auto& c : o["components"]) {
+                if (c["type"] != "AudioSource" || !c.contains("cue")) continue;
+                ++cues;
+                const std::string clip = c["clip"];
+                Mix_Chunk* chunk = Mix_LoadWAV((std::string(PW_ASSETS_DIR) + "/" + clip).c_str());
+                ASSERT_NE(chunk, nullptr) << clip << ": " << Mix_GetError();
+                EXPECT_NEAR(c["cueSeconds"].get<double>(), chunk->alen / bytesPerSecond, 0.05)
+                    << scene << ": " << clip;
+                Mix_FreeChunk(chunk);
+            }
+        }
+    }
+    EXPECT_EQ(cues, 3) << "each level's fail sound carries its cue";
 }
 
 }  // namespace

@@ -169,3 +169,59 @@ TEST(PainterPictures, PicturesTooLargeToDecodeAreRefused) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// With workers the first frame shows the picture coarse, and once refining starts the whole
+// picture replaces it: pixel for pixel what a painter without workers draws, and stored in
+// the art cache by the worker.
+TEST(PainterWorkers, CoarseFirstThenWhole) {
+    const std::string dir = ::testing::TempDir() + "pw_painter_workers_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/cache");
+    std::ofstream(dir + "/pic.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+        << R"(<rect width="40" height="20" fill="#204060"/><circle cx="20" cy="10" r="8" fill="#f0c020"/></svg>)";
+    DrawItem item;
+    item.kind = DrawKind::Sprite;
+    item.rect = {-480.0f, -240.0f, 960.0f, 480.0f};  // 160 x 80 pixels, the picture's shape
+    item.sprite = "pic.svg";
+    const auto frame = [&](Painter& painter, SDL_Surface* target) {
+        painter.Begin(Letterbox(320, 180, 320, 180));
+        painter.Draw(std::span(&item, 1));
+        painter.End();
+        const auto* p = static_cast<const std::uint32_t*>(target->pixels);
+        return std::vector<std::uint32_t>(p, p + 320 * 180);
+    };
+    const auto withTarget = [&](auto&& use) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        use(renderer, target);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    };
+
+    std::vector<std::uint32_t> whole, coarse, refined;
+    withTarget([&](SDL_Renderer* renderer, SDL_Surface* target) {
+        Painter painter(renderer, dir);
+        whole = frame(painter, target);
+    });
+    withTarget([&](SDL_Renderer* renderer, SDL_Surface* target) {
+        Painter painter(renderer, dir, dir + "/cache");
+        painter.UseWorkers([] { return true; }, 2);
+        coarse = frame(painter, target);
+        EXPECT_FALSE(painter.Collect()) << "nothing whole before refining starts";
+        painter.FinishPictures();
+        refined = frame(painter, target);
+    });
+    EXPECT_EQ(coarse[90 * 320 + 160], whole[90 * 320 + 160]) << "the circle's centre, coarse";
+    EXPECT_NE(coarse, whole) << "a quarter of the size, stretched";
+    EXPECT_EQ(refined, whole);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir + "/cache")) ++entries;
+    EXPECT_EQ(entries, 1u) << "the whole picture, stored by its worker";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,51 @@
+# The browser build (emcmake cmake -DPW_WEB_LIBS=DIR): SDL2 and its satellites come as static
+# libraries built by scripts/web_libs.sh, the header-only libraries from Debian's /usr/include,
+# seen through a folder of their own so that the host's C headers stay out of the way.
+if(NOT PW_WEB_LIBS)
+  message(FATAL_ERROR "The browser build needs -DPW_WEB_LIBS=DIR (scripts/web_libs.sh prints it)")
+endif()
+
+set(pw_host_headers "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${pw_host_headers}")
+foreach(h nlohmann fast_float CLI)
+  if(EXISTS "/usr/include/${h}" AND NOT EXISTS "${pw_host_headers}/${h}")
+    file(CREATE_LINK "/usr/include/${h}" "${pw_host_headers}/${h}" SYMBOLIC)
+  endif()
+endforeach()
+foreach(t nlohmann_json::nlohmann_json FastFloat::fast_float CLI11::CLI11)
+  add_library(${t} INTERFACE IMPORTED)
+  set_target_properties(${t} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${pw_host_headers}")
+endforeach()
+set(FastFloat_FOUND TRUE)
+
+# Exceptions are off by default in emscripten; the game and its libraries use them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+if(NOT PW_CORE_ONLY)
+  # By path: -lSDL2 would make emcc fetch its own port. SDL2_image's installed CMake config
+  # asks for a JPEG library it was not built with, so none of the configs are used.
+  add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::SDL2 PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${PW_WEB_LIBS}/include/SDL2"
+    INTERFACE_LINK_LIBRARIES
+      "${PW_WEB_LIBS}/lib/libSDL2_image.a;${PW_WEB_LIBS}/lib/libSDL2_ttf.a;${PW_WEB_LIBS}/lib/libSDL2_mixer.a;${PW_WEB_LIBS}/lib/libfreetype.a;${PW_WEB_LIBS}/lib/libSDL2.a")
+endif()
+
+# A wasm program for the page of platform/web (the canvas, the host's URL parameters and its
+# entry). `preload`: SRC@DEST of the files the page loads into memory before main.
+function(pw_web_page target preload)
+  set(web "${CMAKE_SOURCE_DIR}/platform/web")
+  # SDL 2.26's audio calls these two library functions from JavaScript of its own; CMake and
+  # ninja mangle a "$" on the command line, so they go in through a response file.
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}.rsp"
+       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    "@${CMAKE_CURRENT_BINARY_DIR}/${target}.rsp"
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    --pre-js "${web}/pre.js")
+  target_link_options(${target} PRIVATE --preload-file "${preload}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/pre.js")
+endfunction()

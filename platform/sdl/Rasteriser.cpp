@@ -1,0 +1,98 @@
+#include "platform/sdl/Rasteriser.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/sdl/ArtCache.h"
+
+namespace pw {
+
+namespace {
+
+// The format SDL_image rasterises SVG into; the art cache keeps pixels in it.
+constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
+
+}  // namespace
+
+struct Rasteriser::Shared {
+    std::mutex mutex;
+    std::condition_variable work;  // a job queued, or stopping
+    std::condition_variable done;  // a job finished
+    std::deque<std::shared_ptr<Job>> queue;
+    bool stopping = false;
+};
+
+Rasteriser::Rasteriser(int workers) : shared_(std::make_shared<Shared>()) {
+    if (workers <= 0) workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+    for (int i = 0; i < workers; ++i) spawn();
+}
+
+Rasteriser::~Rasteriser() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    for (auto& job : shared_->queue) job->abandoned = true;
+    shared_->queue.clear();
+    shared_->work.notify_all();
+}
+
+void Rasteriser::spawn() {
+    // Detached, holding the shared state: a worker stuck in a picture outlives us harmlessly.
+    std::thread([shared = shared_] {
+        std::unique_lock lock(shared->mutex);
+        for (;;) {
+            shared->work.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping) return;
+            std::shared_ptr<Job> job = std::move(shared->queue.front());
+            shared->queue.pop_front();
+            job->started = std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1);
+            lock.unlock();
+
+            SDL_RWops* rw = SDL_RWFromConstMem(job->source->data(), int(job->source->size()));
+            SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, job->w, job->h) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            std::string error = surface ? "" : IMG_GetError();
+            if (surface && job->cache && surface->format->format == kSvgFormat && surface->w == job->w &&
+                surface->h == job->h && SDL_LockSurface(surface) == 0) {
+                job->cache->Write(job->cacheKey, job->w, job->h, surface->pixels, surface->pitch);
+                SDL_UnlockSurface(surface);
+            }
+
+            lock.lock();
+            if (job->abandoned || shared->stopping) {
+                // Nobody takes it any more. A worker given up on was replaced: one too many now.
+                if (surface) SDL_FreeSurface(surface);
+                if (job->abandoned) return;
+                continue;
+            }
+            job->surface = surface;
+            job->error = std::move(error);
+            job->done.store(true);
+            shared->done.notify_all();
+        }
+    }).detach();
+}
+
+void Rasteriser::Submit(const std::shared_ptr<Job>& job, bool urgent) {
+    std::lock_guard lock(shared_->mutex);
+    if (urgent) shared_->queue.push_front(job);
+    else shared_->queue.push_back(job);
+    shared_->work.notify_one();
+}
+
+void Rasteriser::WaitAny(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(shared_->mutex);
+    shared_->done.wait_for(lock, timeout);
+}
+
+void Rasteriser::Abandon(const std::shared_ptr<Job>& job) {
+    std::lock_guard lock(shared_->mutex);
+    if (job->done || job->abandoned) return;
+    job->abandoned = true;
+    const auto queued = std::find(shared_->queue.begin(), shared_->queue.end(), job);
+    if (queued != shared_->queue.end()) shared_->queue.erase(queued);
+    else spawn();
+}
+
+}  // namespace pw

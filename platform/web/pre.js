@@ -1,0 +1,40 @@
+// Runs before the game starts. The URL's query parameters are the host's settings
+// (?ad-result=reward|fail|none, ?is-test-ad=TEXT, ?verbose), and window.partywalk is the
+// page's way into the game, as the Android activity's native entry is there.
+(function () {
+  const params = new URLSearchParams(window.location.search);
+  const args = [];
+  for (const name of ['ad-result', 'is-test-ad']) {
+    const value = params.get(name);
+    if (value !== null) args.push('--' + name, value);
+  }
+  if (params.has('verbose')) args.push('--verbose');
+  Module['arguments'] = (Module['arguments'] || []).concat(args);
+
+  // Copies at most `max` UTF-16 units of `text` into the program's memory.
+  function put(text, max) {
+    const units = Math.min(text.length, max);
+    const at = _malloc(2 * units + 2);
+    for (let i = 0; i < units; i++) HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
+    return [at, units];
+  }
+
+  // sendMessage(receiver, operation, message): a message from the host to a scene object's
+  // operation, as the Android activity's nativeSendMessage. It goes through the same inbox
+  // and limits and reaches the game before its next frame; a receiver or operation the game
+  // has not registered is dropped. Before the game runs (or after it ends) it is dropped.
+  window.partywalk = {
+    sendMessage(receiver, operation, message) {
+      if (!runtimeInitialized || typeof receiver !== 'string' || typeof operation !== 'string')
+        return;
+      const text = message === null || message === undefined ? '' : String(message);
+      // One unit past the name limit is enough to tell the C++ side the name is too long.
+      const nameMax = _pw_web_max_units(0) + 1;
+      const pieces = [put(receiver, nameMax), put(operation, nameMax),
+                      put(text, _pw_web_max_units(1))];
+      _pw_web_send_message(pieces[0][0], pieces[0][1], pieces[1][0], pieces[1][1],
+                           pieces[2][0], pieces[2][1]);
+      for (const [at] of pieces) _free(at);
+    },
+  };
+})();

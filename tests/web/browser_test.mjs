@@ -1,0 +1,238 @@
+// The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
+// loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
+// countdown runs out and the simulated ad pays 30 seconds, the canvas covers the screen at
+// 19.5:9 and 20:9 without bar columns, a portrait screen asks to be turned, and nothing is
+// logged as an error. Every wait is for the game's own log line or picture, with a deadline.
+// Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
+import { chromium } from 'playwright-core';
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, resolve } from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+const webDir = resolve(process.argv[2] || 'build/web');
+const kCanvasHeight = 1080;       // canvas units: the height fixes the scale
+const kBars = [12, 10, 20];       // the colour around a letterboxed canvas
+const kAdSeconds = 3;
+const kRewardSeconds = 30;
+
+function fail(message) {
+  console.error(`browser_test: FAILED: ${message}`);
+  process.exit(1);
+}
+
+// A static server for the page: this machine only, an ephemeral port.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = createServer(async (req, res) => {
+  const path = new URL(req.url, 'http://localhost').pathname;
+  try {
+    const body = await readFile(join(webDir, path === '/' ? 'index.html' : path.slice(1)));
+    res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404).end();
+  }
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
+});
+const context = await browser.newContext({
+  viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+});
+const page = await context.newPage();
+const lines = [];
+const errors = [];
+const waiters = [];
+page.on('console', (m) => {
+  const text = m.text();
+  if (m.type() === 'error') errors.push(text);
+  lines.push({ text, at: Date.now() });
+  for (const w of [...waiters]) if (w.pattern.test(text)) w.done(text);
+});
+page.on('pageerror', (e) => errors.push(String(e)));
+
+// Resolves with the first console line from now on that matches, or fails at the deadline.
+function nextLine(pattern, seconds, what) {
+  return new Promise((ok) => {
+    const w = { pattern };
+    const timer = setTimeout(() => fail(`no "${what}" within ${seconds} s; seen:\n` +
+                                        lines.slice(-15).map((l) => '  ' + l.text).join('\n')),
+                             seconds * 1000);
+    w.done = (text) => {
+      clearTimeout(timer);
+      waiters.splice(waiters.indexOf(w), 1);
+      ok({ text, at: Date.now() });
+    };
+    waiters.push(w);
+  });
+}
+
+// Viewport point (CSS pixels) of a canvas point (units, origin at the centre, y up).
+function at(x, y) {
+  const { width, height } = page.viewportSize();
+  const scale = height / kCanvasHeight;
+  return { x: width / 2 + x * scale, y: height / 2 - y * scale };
+}
+async function tap(x, y) {
+  const p = at(x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// A screenshot's pixels: Chromium writes 8-bit RGB or RGBA, not interlaced. Decoded here, not
+// in a second tab, which would hide the game's tab and pause it.
+function decode(png) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < png.length) {
+    const length = png.readUInt32BE(pos);
+    const type = png.toString('ascii', pos + 4, pos + 8);
+    const data = png.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) fail('unexpected PNG format');
+      channels = data[9] === 6 ? 4 : data[9] === 2 ? 3 : fail('unexpected PNG colour type');
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + i] = v & 255;
+    }
+  }
+  return { width, height, px: (x, y) => { const i = y * stride + x * channels; return [out[i], out[i + 1], out[i + 2]]; } };
+}
+
+// Pixel statistics of a screenshot.
+function pixels(png, job) {
+  const img = decode(png);
+  const px = img.px;
+  if (job.kind === 'edges') {
+    // Columns at either edge whose every pixel is the bar colour.
+    const bar = (x) => {
+      for (let y = 0; y < img.height; y += 3)
+        if (px(x, y).some((v, k) => Math.abs(v - job.bars[k]) > 3)) return false;
+      return true;
+    };
+    return { width: img.width, height: img.height, left: bar(0), right: bar(img.width - 1) };
+  }
+  if (job.kind === 'band') {
+    // One horizontal band, sampled, for comparing two frames.
+    const out = [];
+    for (let y = job.top; y < job.bottom; y += 4)
+      for (let x = 0; x < img.width; x += 4) out.push(...px(x, y));
+    return out;
+  }
+  // 'even': the share of pixels within 24 of the bar colour.
+  let near = 0, all = 0;
+  for (let y = 0; y < img.height; y += 5)
+    for (let x = 0; x < img.width; x += 5, all++)
+      if (px(x, y).every((v, k) => Math.abs(v - job.bars[k]) <= 24)) near++;
+  return near / all;
+}
+async function shot() {
+  return page.screenshot();
+}
+// Waits until the screenshot passes `test`, or fails at the deadline.
+async function until(test, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  while (Date.now() < end) {
+    last = await test(await shot());
+    if (last === true) return;
+  }
+  fail(`${what} within ${seconds} s (last: ${JSON.stringify(last)})`);
+}
+async function noBars(what) {
+  await until(async (png) => {
+    const e = await pixels(png, { kind: 'edges', bars: kBars });
+    return (!e.left && !e.right) || e;
+  }, 20, `${what}: bar columns at the edges`);
+}
+
+const menuLoaded = nextLine(/^scene play loaded$/, 60, 'scene play loaded');
+const firstFrame = nextLine(/^first frame at/, 60, 'first frame');
+await page.goto(`${origin}/index.html?ad-result=reward`);
+await menuLoaded;
+await firstFrame;
+await noBars('the menu at 844x390');
+
+// The first level, from the menu's first button.
+const levelLoaded = nextLine(/^scene youxi loaded$/, 30, 'scene youxi loaded');
+await tap(0, 20);
+await levelLoaded;
+
+// A walker walks: the band it walks in changes between two frames after its card is tapped.
+await tap(-500, -440);
+const band = { kind: 'band', top: Math.round(at(0, 0).y * 3), bottom: Math.round(at(0, -330).y * 3) };
+const before = await pixels(await shot(), band);
+await until(async (png) => {
+  const now = await pixels(png, band);
+  let differ = 0;
+  for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - before[i]) > 40) differ++;
+  return differ > 200 || differ;
+}, 10, 'the walker moving');
+
+// At 20:9 the canvas still covers the whole screen.
+await page.setViewportSize({ width: 868, height: 390 });
+await noBars('the level at 20:9');
+await page.setViewportSize({ width: 844, height: 390 });
+
+// The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad.
+const adShown = nextLine(/^ad shown for Reward$/, 90, 'ad shown for Reward');
+const answered = nextLine(/^ad answered Reward$/, 120, 'ad answered Reward');
+const overAt = Date.now();
+// Until the panel is up, a tap on its button's place lands on the scene: tap again each time.
+let shownAt = 0;
+adShown.then((l) => { shownAt = l.at; });
+while (!shownAt) {
+  await tap(0, -40);
+  await page.waitForTimeout(250);
+  if (!shownAt) await tap(230, -150);
+  await page.waitForTimeout(250);
+  if (process.env.PW_SHOTS) await page.screenshot({ path: `/tmp/i11t/over-${Math.round((Date.now() - overAt) / 5000)}.png` });
+  if (Date.now() - overAt > 90000) fail('no ad within 90 s of the level');
+}
+const paid = (await answered).at;
+if (paid - shownAt < (kAdSeconds - 0.5) * 1000) fail(`the ad paid after ${paid - shownAt} ms`);
+
+// The reward is 30 seconds: the next game over asks for the next ad about 30 s later.
+const nextOver = nextLine(/^host call /, kRewardSeconds + 20, 'the next game over');
+const again = (await nextOver).at;
+const seconds = (again - paid) / 1000;
+if (seconds < kRewardSeconds - 3 || seconds > kRewardSeconds + 8)
+  fail(`the reward lasted ${seconds} s, not ${kRewardSeconds}`);
+
+// Portrait: the request to turn the phone over an even screen, no strip of the scene.
+await page.setViewportSize({ width: 390, height: 844 });
+await until(async (png) => {
+  const share = await pixels(png, { kind: 'even', bars: kBars });
+  return share > 0.9 || share;
+}, 20, 'the portrait screen asking to be turned');
+
+if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
+await browser.close();
+server.close();
