@@ -1,7 +1,9 @@
 // `partywalk`: the game in a desktop window, with a simulated host that shows a fake rewarded
 // ad when the game asks for one.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>  // strerror
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -63,9 +65,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     Engine& engine = *s.boot_->engine;
 
     if (!options.record.empty()) {
+        s.recordPath_ = options.record;
         s.recordFile_.open(options.record, std::ios::binary | std::ios::trunc);
         if (!s.recordFile_) {
-            std::cerr << "partywalk: cannot write the recording " << options.record << '\n';
+            std::cerr << "partywalk: cannot write the recording " << options.record << ": "
+                      << std::strerror(errno) << '\n';
             return nullptr;
         }
         std::string header = "A session of partywalk, recorded with --record.\nReplay it: ";
@@ -140,8 +144,18 @@ PlaySession::~PlaySession() {
 }
 
 int PlaySession::Finish() {
-    const int status = game_->Finish();
-    if (recorder_) recorder_->Finish();
+    int status = game_->Finish();
+    if (recorder_) {
+        recorder_->Finish();
+        // A recording that never reached the disk (a full one) is no success.
+        errno = 0;
+        recordFile_.close();
+        if (!recordFile_) {
+            std::fprintf(stderr, "partywalk: cannot write the recording %s: %s\n", recordPath_.c_str(),
+                         errno ? std::strerror(errno) : "the write failed");
+            status = 1;
+        }
+    }
     if (probe_ && probe_->atEnd) probe_->atEnd(*boot_->engine);
     return status;
 }

@@ -55,6 +55,7 @@ private:
     PageHost pageHost_{host_};  // the page sees the calls first
 #endif
     std::unique_ptr<Boot> boot_;
+    std::string recordPath_;
     std::ofstream recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;
     std::optional<RecordInput> recordInput_;

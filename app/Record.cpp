@@ -65,13 +65,19 @@ void SessionRecorder::flushFrames() {
 float SessionRecorder::FrameStarting(float measured) {
     if (finished_) return measured;
     carried_ += measured;
+    measuredSum_ += measured;
+    ++measuredFrames_;
     auto onGrid = [](double seconds) {
         return float(std::max(0.0, std::round(seconds * kFrameGrid)) / kFrameGrid);
     };
     float dt = steady_;
     if (steady_ < 0.0f || std::abs(carried_ - steady_) > kDrift) {
-        dt = onGrid(carried_);
-        steady_ = onGrid(measured);
+        dt = onGrid(carried_);  // this frame takes up what the clock is owed
+        // From now on the mean frame of the run that ends here, once there was a run to say.
+        steady_ = onGrid(measuredFrames_ >= kMeanFrames ? measuredSum_ / double(measuredFrames_)
+                                                        : double(measured));
+        measuredSum_ = 0.0;
+        measuredFrames_ = 0;
     }
     carried_ -= dt;
     if (runFrames_ > 0 && dt != runDt_) flushFrames();

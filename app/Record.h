@@ -32,13 +32,15 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Before each frame: takes the measured frame time and returns the one to run the frame
-    // with. Measured times never repeat exactly, so frames run with a steady time (the measured
-    // one on a grid of 1/kFrameGrid s) while the clock stays within kDrift of game time; the
-    // time not yet given to a frame is carried, and one frame takes it up when the drift grows.
-    // A steady frame rate folds into a few lines a second or so, however long the session.
+    // with. Measured times never repeat exactly, so frames run with a steady time (the mean
+    // measured frame, on a grid of 1/kFrameGrid s) while game time stays within kDrift of the
+    // clock; the time not yet given to a frame is carried, and when the drift grows one frame
+    // takes it up and the steady time is set again. A steady frame rate folds into a few lines
+    // every few seconds, however long the session.
     float FrameStarting(float measured);
-    static constexpr int kFrameGrid = 240;          // steps a second
-    static constexpr double kDrift = 1.0 / 60.0;   // seconds the game clock may lag or lead
+    static constexpr int kFrameGrid = 100000;      // steps a second
+    static constexpr double kDrift = 1.0 / 60.0;  // seconds game time may lag or lead the clock
+    static constexpr int kMeanFrames = 8;         // frames a run needs for its mean to count
     // Before the button's click runs.
     void Tapping(const GameObject& button);
     // Before the back key is offered to the scene.
@@ -63,6 +65,8 @@ private:
     Engine::HandlerId loaded_ = 0;
     double carried_ = 0.0;  // measured time not yet given to a frame
     float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
+    double measuredSum_ = 0.0;  // of the frames since the steady time was last set
+    int measuredFrames_ = 0;
     float runDt_ = 0.0f;
     std::uint64_t runFrames_ = 0;
     float writtenDt_ = -1.0f;  // the last `dt` written; sim starts at its own default

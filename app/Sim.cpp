@@ -15,9 +15,6 @@
 #include <functional>
 #include <iostream>
 
-#if !defined(__cpp_lib_to_chars)
-#include <fast_float/fast_float.h>
-#endif
 
 #include "ads/AdEmpty.h"
 #include "level/Buttonevents.h"  // kLevelControllerNames
@@ -94,45 +91,11 @@ bool isLiveComponent(const Engine& engine, const Component* component) {
 
 // [SECTION] Values
 
-std::string formatFloat(float value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
-    return buf;
-}
-
 std::string formatValue(const Value& value) {
     if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (auto* f = std::get_if<float>(&value)) return formatFloat(*f);
+    if (auto* f = std::get_if<float>(&value)) return FormatFloat(*f);
     return std::get<std::string>(value);
-}
-
-std::optional<bool> parseBool(std::string_view text) {
-    if (text == "true") return true;
-    if (text == "false") return false;
-    return std::nullopt;
-}
-
-// libc++ (the NDK's C++ library) has no floating-point std::from_chars; fast_float parses the
-// same forms (no leading '+' or blanks, "inf" and "nan" accepted and refused below).
-template <class N>
-auto fromChars(const char* first, const char* last, N& value) {
-#if !defined(__cpp_lib_to_chars)
-    if constexpr (std::is_floating_point_v<N>) return fast_float::from_chars(first, last, value);
-    else
-#endif
-        return std::from_chars(first, last, value);
-}
-
-template <class N>
-std::optional<N> parseNumber(std::string_view text) {
-    N value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = fromChars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    if constexpr (std::is_floating_point_v<N>)
-        if (!std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 // An object, not a function: a call with a std::string argument would otherwise also find
@@ -191,7 +154,7 @@ struct Sim::Tracer {
         Component* level = FindLevelController(*engine);
         if (!level) return;
         for (const auto& f : level->type().fields)
-            if (f.kind == FieldKind::AudioRef && f.get<AudioSource*>(*level) == &source) {
+            if (f.kind == FieldKind::ComponentRef && f.readRef(*level) == &source) {
                 emit("event play " + std::string(f.name));
                 return;
             }
@@ -239,7 +202,7 @@ Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
     };
     engine.hooks.onTimeScale = [tracer = tracer_.get(), prev = previous.hooks.onTimeScale](
                                    float scale) {
-        tracer->emit("event timescale " + formatFloat(scale));
+        tracer->emit("event timescale " + FormatFloat(scale));
         if (prev) prev(scale);
     };
     engine.hooks.onQuit = [tracer = tracer_.get(), prev = previous.hooks.onQuit] {
@@ -395,12 +358,12 @@ SimStatus Sim::cmdLoad(const std::vector<std::string_view>& args) {
 
 SimStatus Sim::cmdDt(const std::vector<std::string_view>& args) {
     if (auto e = arity("dt", args, 1, "a number of seconds"); !e.empty()) return fail(e);
-    auto seconds = parseNumber<float>(args[0]);
+    auto seconds = ParseFloat(args[0]);
     if (!seconds || *seconds < 0.0f)
         return fail("dt: " + quoted(args[0]) + " is not a number of seconds (0 or more)");
     if (config_.maxFrameTime > 0.0f && *seconds > config_.maxFrameTime)
         return fail("dt: " + quoted(args[0]) + " is above the bound of " +
-                    formatFloat(config_.maxFrameTime) + " s");
+                    FormatFloat(config_.maxFrameTime) + " s");
     dt_ = *seconds;
     return SimStatus::Ok;
 }
@@ -409,7 +372,7 @@ SimStatus Sim::cmdFrame(const std::vector<std::string_view>& args) {
     if (args.size() > 1) return fail(arity("frame", args, 1, "at most a count"));
     std::uint64_t count = 1;
     if (!args.empty()) {
-        auto n = parseNumber<std::uint64_t>(args[0]);
+        auto n = ParseCount(args[0]);
         if (!n) return fail("frame: " + quoted(args[0]) + " is not a count of frames");
         count = *n;
     }
@@ -469,46 +432,26 @@ SimStatus Sim::cmdSet(const std::vector<std::string_view>& args) {
     };
     Component& c = *target->component;
     if (const FieldInfo* f = target->field) {
-        switch (f->kind) {
-            case FieldKind::Bool: {
-                auto v = parseBool(text);
-                if (!v) return wrong("true or false");
-                f->get<bool>(c) = *v;
-                return SimStatus::Ok;
-            }
-            case FieldKind::Int: {
-                auto v = parseNumber<int>(text);
-                if (!v) return wrong("a whole number");
-                f->get<int>(c) = *v;
-                return SimStatus::Ok;
-            }
-            case FieldKind::Float: {
-                auto v = parseNumber<float>(text);
-                if (!v) return wrong("a number");
-                f->get<float>(c) = *v;
-                return SimStatus::Ok;
-            }
-            default:
-                return fail("set: " + target->label + " is not a number or flag field");
-        }
+        const FieldKindRow& row = KindRow(f->kind);
+        if (!row.parse) return fail("set: " + target->label + " is not a number or flag field");
+        auto v = row.parse(text);
+        if (!v) return wrong(row.parseExpects);
+        row.assign(*f, c, *v, nullptr);
+        return SimStatus::Ok;
     }
+    // A property takes its text as the kind of value it holds.
     const PropInfo& p = *target->prop;
-    Value current = p.get(c);
-    Value value;
-    if (std::holds_alternative<bool>(current)) {
-        auto v = parseBool(text);
-        if (!v) return wrong("true or false");
-        value = *v;
-    } else if (std::holds_alternative<int>(current)) {
-        auto v = parseNumber<int>(text);
-        if (!v) return wrong("a whole number");
-        value = *v;
-    } else if (std::holds_alternative<float>(current)) {
-        auto v = parseNumber<float>(text);
-        if (!v) return wrong("a number");
-        value = *v;
-    } else {
-        value = std::string(text);
+    const Value current = p.get(c);
+    Value value = std::string(text);
+    if (!std::holds_alternative<std::string>(current)) {
+        const FieldKindRow& row = KindRow(std::holds_alternative<bool>(current)  ? FieldKind::Bool
+                                          : std::holds_alternative<int>(current) ? FieldKind::Int
+                                                                                 : FieldKind::Float);
+        auto v = row.parse(text);
+        if (!v) return wrong(row.parseExpects);
+        std::visit([&](const auto& x) {
+            if constexpr (std::is_constructible_v<Value, decltype(x)>) value = x;
+        }, *v);
     }
     if (!p.set(c, value)) return wrong("a value " + target->label + " takes");
     return SimStatus::Ok;
@@ -519,7 +462,7 @@ SimStatus Sim::cmdCoordinate(char axis, const std::vector<std::string_view>& arg
     if (auto e = arity(command, args, 2, "a REF and a number"); !e.empty()) return fail(e);
     GameObject* object = resolveRef(args[0]);
     if (!object) return fail(command + ": " + error_);
-    auto v = parseNumber<float>(args[1]);
+    auto v = ParseFloat(args[1]);
     if (!v) return fail(command + ": " + quoted(args[1]) + " is not a number");
     float Vec3::*coordinate = axis == 'x' ? &Vec3::x : axis == 'y' ? &Vec3::y : &Vec3::z;
     object->localPosition.*coordinate = *v;
@@ -653,16 +596,14 @@ GameObject* Sim::resolveRef(std::string_view ref) {
         Component* level = levelController();
         if (!level) return nullptr;
         const FieldInfo* field = level->type().field(head);
-        if (!field || (field->kind != FieldKind::Object && field->kind != FieldKind::TextRef &&
-                       field->kind != FieldKind::AudioRef)) {
+        if (!field || !field->isReference()) {
             error_ = quoted(head) + " is not a reference field of " + level->typeName() +
                      ", RewardDialog, LoopDialog or a /path";
             return nullptr;
         }
         Component* referenced = nullptr;
         if (field->kind == FieldKind::Object) base = field->get<GameObject*>(*level);
-        else if (field->kind == FieldKind::TextRef) referenced = field->get<TextLabel*>(*level);
-        else referenced = field->get<AudioSource*>(*level);
+        else referenced = field->readRef(*level);
         if (referenced) base = isLiveComponent(*engine_, referenced) ? &referenced->gameObject()
                                                                    : nullptr;
         else if (base && !isLiveObject(*engine_, base)) base = nullptr;
@@ -697,48 +638,15 @@ std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool must
     return target;
 }
 
-namespace {
-std::string describeObject(const Engine& engine, const GameObject* object) {
-    if (!object) return "none";
-    return isLiveObject(engine, object) ? object->path() : "destroyed";
-}
-
-std::string describeComponent(const Engine& engine, const Component* component) {
-    if (!component) return "none";
-    return isLiveComponent(engine, component) ? component->gameObject().path() : "destroyed";
-}
-
-}  // namespace
-
 std::string FormatField(const Engine& engine, Component& c, const FieldInfo& f) {
-    switch (f.kind) {
-        case FieldKind::Bool: return f.get<bool>(c) ? "true" : "false";
-        case FieldKind::Int: return std::to_string(f.get<int>(c));
-        case FieldKind::Float: return formatFloat(f.get<float>(c));
-        case FieldKind::String: return f.get<std::string>(c);
-        case FieldKind::Color: {
-            const Color& k = f.get<Color>(c);
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", k.r, k.g, k.b, k.a);
-            return buf;
-        }
-        case FieldKind::Sprite: return f.get<Sprite>(c).path;
-        case FieldKind::Object: return describeObject(engine, f.get<GameObject*>(c));
-        case FieldKind::TextRef: return describeComponent(engine, f.get<TextLabel*>(c));
-        case FieldKind::AudioRef: return describeComponent(engine, f.get<AudioSource*>(c));
-        case FieldKind::Bindings: {
-            std::string out;
-            for (const auto& b : f.get<std::vector<Binding>>(c))
-                out += (out.empty() ? "" : " ") + b.target + ":" + b.component + "." + b.op;
-            return out.empty() ? "none" : out;
-        }
-        case FieldKind::Count: break;
-    }
-    return "";
+    return KindRow(f.kind).print(f, c, [&](const void* p) {
+        return f.kind == FieldKind::Object ? isLiveObject(engine, static_cast<const GameObject*>(p))
+                                           : isLiveComponent(engine, static_cast<const Component*>(p));
+    });
 }
 
 std::optional<std::string> Sim::readItem(std::string_view item) {
-    if (item == "timescale") return formatFloat(engine_->timeScale());
+    if (item == "timescale") return FormatFloat(engine_->timeScale());
     if (item == "scene") return engine_->activeSceneName();
     if (item == "sceneindex") return std::to_string(engine_->activeSceneIndex());
 
@@ -750,9 +658,9 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
             if (!object) return std::nullopt;
             const Vec3& p = object->localPosition;
             if (attribute == "active") return object->activeSelf() ? "true" : "false";
-            if (attribute == "x") return formatFloat(p.x);
-            if (attribute == "y") return formatFloat(p.y);
-            if (attribute == "z") return formatFloat(p.z);
+            if (attribute == "x") return FormatFloat(p.x);
+            if (attribute == "y") return FormatFloat(p.y);
+            if (attribute == "z") return FormatFloat(p.z);
             if (attribute == "interactable") {
                 auto* button = object->GetComponent<Button>();
                 if (!button) error_ = quoted(item.substr(0, dot)) + " carries no button";

@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>  // strerror
 #include <iostream>
 #include <map>
 
@@ -114,7 +116,16 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : kUsageError;
+        const int status = app.exit(e) == 0 ? 0 : kUsageError;
+        // --help and --version print to stdout: a help nobody could read is no success.
+        errno = 0;
+        if (!std::cout.flush()) {
+            std::cerr << "partywalk: cannot write the output: "
+                      << (errno == EBADF || errno == 0 ? "standard output is closed" : std::strerror(errno))
+                      << '\n';
+            return 1;
+        }
+        return status;
     }
 
     if (*simCommand || *checkCommand) {

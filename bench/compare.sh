@@ -64,11 +64,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # mode: default (no settings: the game picks its renderer, the floor gets SDL's default),
 # first-start (the same, the game's art cache emptied before each run), opengl (both on SDL's
-# OpenGL renderer), software (both on SDL's software renderer).
+# OpenGL renderer), software (both on SDL's software renderer), first-start-software (both on
+# the software renderer, the game's art cache emptied before each run).
 mode_env() {
   case "$1" in
     opengl) echo SDL_RENDER_DRIVER=opengl ;;
-    software) echo SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
+    software | first-start-software) echo SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
   esac
 }
 
@@ -78,11 +79,13 @@ run_mode() {
   read -r -a env <<<"$(mode_env "$mode")"
   : >"$work/game.$mode"
   : >"$work/floor.$mode"
-  # A first pair unmeasured: the page cache (and the art cache) hold both afterwards.
-  env "${env[@]}" "$game" --exit-after-frames 1 >/dev/null 2>&1 || true
+  # A first pair unmeasured: the page cache (and the art cache) hold both afterwards. The
+  # game's first frame shows art not yet cached coarse and rasterises it whole afterwards;
+  # a screenshot waits for the whole pictures, so they are in the cache for the runs below.
+  env "${env[@]}" "$game" --exit-after-frames 1 --screenshot "$work/warm.png" >/dev/null 2>&1 || true
   env "${env[@]}" "$floor" "$assets" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
-    [ "$mode" = first-start ] && rm -rf "$XDG_CACHE_HOME"
+    case "$mode" in first-start*) rm -rf "$XDG_CACHE_HOME" ;; esac
     measure "$work/game.$mode" env "${env[@]}" "$game" --exit-after-frames 1
     measure "$work/floor.$mode" env "${env[@]}" "$floor" "$assets"
   done
@@ -104,7 +107,7 @@ echo "## Start-up to the first presented frame (medians; wall time min-max)"
 echo
 echo "| renderer | game renderer | game wall s | floor wall s | wall ratio | game CPU s | floor CPU s | CPU ratio | game RSS MiB | floor RSS MiB | RSS ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
-for mode in default first-start opengl software; do
+for mode in default first-start opengl software first-start-software; do
   run_mode "$mode"
   read -r -a env <<<"$(mode_env "$mode")"
   chosen=$(renderer_of_game "${env[@]}")

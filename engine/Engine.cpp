@@ -289,27 +289,8 @@ std::unique_ptr<GameObject> build(Engine& engine, const ObjectData& d, std::vect
 
 void assign(Component& c, const FieldValue& v, std::span<const std::unique_ptr<GameObject>> roots) {
     const FieldInfo& f = *v.field;
-    switch (f.kind) {
-        case FieldKind::Bool: f.get<bool>(c) = std::get<bool>(v.value); break;
-        case FieldKind::Int: f.get<int>(c) = std::get<int>(v.value); break;
-        case FieldKind::Float: f.get<float>(c) = std::get<float>(v.value); break;
-        case FieldKind::String: f.get<std::string>(c) = std::get<std::string>(v.value); break;
-        case FieldKind::Color: f.get<Color>(c) = std::get<Color>(v.value); break;
-        case FieldKind::Sprite: f.get<Sprite>(c).path = std::get<std::string>(v.value); break;
-        case FieldKind::Object: f.get<GameObject*>(c) = findIn(roots, std::get<std::string>(v.value)); break;
-        case FieldKind::TextRef: {
-            GameObject* o = findIn(roots, std::get<std::string>(v.value));
-            f.get<TextLabel*>(c) = o ? o->GetComponent<TextLabel>() : nullptr;
-            break;
-        }
-        case FieldKind::AudioRef: {
-            GameObject* o = findIn(roots, std::get<std::string>(v.value));
-            f.get<AudioSource*>(c) = o ? o->GetComponent<AudioSource>() : nullptr;
-            break;
-        }
-        case FieldKind::Bindings: f.get<std::vector<Binding>>(c) = std::get<std::vector<Binding>>(v.value); break;
-        case FieldKind::Count: break;
-    }
+    GameObject* target = f.isReference() ? findIn(roots, std::get<std::string>(v.value)) : nullptr;
+    KindRow(f.kind).assign(f, c, v.value, target);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@
 // Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
 //
 // [SECTION] References
-// No registered reference field (Registry.h: Object, TextRef, AudioRef) ever points at a
+// No registered reference field (FieldKinds.h: Object, ComponentRef) ever points at a
 // destroyed object: before destroyed objects are freed, every reference to them, or to a
 // label or sound they carry, is emptied, with a warning through hooks.onWarning naming the
 // object, the field and what follows. A component that loses a reference it requires (the
@@ -54,6 +54,7 @@
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
+#include "engine/Widgets.h"  // AudioSource
 
 namespace pw {
 

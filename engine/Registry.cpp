@@ -4,33 +4,6 @@
 
 namespace pw {
 
-bool IsReference(FieldKind kind) {
-    return kind == FieldKind::Object || kind == FieldKind::TextRef || kind == FieldKind::AudioRef;
-}
-
-GameObject* ReferencedObject(const FieldInfo& field, Component& owner) {
-    switch (field.kind) {
-        case FieldKind::Object: return field.get<GameObject*>(owner);
-        case FieldKind::TextRef: {
-            TextLabel* label = field.get<TextLabel*>(owner);
-            return label ? &label->gameObject() : nullptr;
-        }
-        case FieldKind::AudioRef: {
-            AudioSource* source = field.get<AudioSource*>(owner);
-            return source ? &source->gameObject() : nullptr;
-        }
-        default: return nullptr;
-    }
-}
-
-void ClearReference(const FieldInfo& field, Component& owner) {
-    switch (field.kind) {
-        case FieldKind::Object: field.get<GameObject*>(owner) = nullptr; break;
-        case FieldKind::TextRef: field.get<TextLabel*>(owner) = nullptr; break;
-        case FieldKind::AudioRef: field.get<AudioSource*>(owner) = nullptr; break;
-        default: break;
-    }
-}
 
 bool TypeInfo::hasName(std::string_view n) const {
     for (const auto& name : names)

@@ -20,55 +20,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/FieldKinds.h"
 #include "engine/Object.h"
-#include "engine/Widgets.h"
 
 namespace pw {
-
-// An image asset named by path below the assets folder; no operation of the game draws it.
-struct Sprite {
-    std::string path;
-};
-
-enum class FieldKind {
-    Bool,
-    Int,
-    Float,
-    String,
-    Color,
-    Sprite,
-    Object,    // GameObject*, a path from the scene root in the file
-    TextRef,   // TextLabel*, the label on the object at the path
-    AudioRef,  // AudioSource*, the source on the object at the path
-    Bindings,  // std::vector<Binding>
-    Count
-};
-
-struct FieldFlags {
-    bool required = false;   // reference fields: a scene that leaves it empty fails to load
-    std::string_view needs;  // Object fields: component the referenced object must carry
-    bool sound = false;      // String fields: the path of a sound asset (`check` opens it)
-};
-inline constexpr FieldFlags kSoundAsset{false, {}, true};
-inline constexpr FieldFlags kRequired{true, {}};
-inline constexpr FieldFlags kRequiredButton{true, "Button"};
-
-struct FieldInfo {
-    std::string_view name;
-    FieldKind kind;
-    FieldFlags flags;
-    void* (*address)(Component&);
-
-    template <class V>
-    V& get(Component& c) const { return *static_cast<V*>(address(c)); }
-};
-
-// Object, TextRef and AudioRef fields.
-bool IsReference(FieldKind kind);
-// The object a reference field points at (for a label or a sound, the object carrying it);
-// null when the field is empty or not a reference.
-GameObject* ReferencedObject(const FieldInfo& field, Component& owner);
-void ClearReference(const FieldInfo& field, Component& owner);
 
 // A value read or written by tools (sim's print and set).
 using Value = std::variant<bool, int, float, std::string>;
@@ -102,29 +57,6 @@ struct TypeInfo {
     const PropInfo* prop(std::string_view n) const;
 };
 
-namespace detail {
-template <class>
-struct MemberTraits;
-template <class C, class M>
-struct MemberTraits<M C::*> {
-    using Type = M;
-};
-template <class M>
-constexpr FieldKind KindOf() {
-    if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::String;
-    else if constexpr (std::is_same_v<M, Color>) return FieldKind::Color;
-    else if constexpr (std::is_same_v<M, Sprite>) return FieldKind::Sprite;
-    else if constexpr (std::is_same_v<M, GameObject*>) return FieldKind::Object;
-    else if constexpr (std::is_same_v<M, TextLabel*>) return FieldKind::TextRef;
-    else if constexpr (std::is_same_v<M, AudioSource*>) return FieldKind::AudioRef;
-    else if constexpr (std::is_same_v<M, std::vector<Binding>>) return FieldKind::Bindings;
-    else static_assert(sizeof(M) == 0, "field type the registry cannot store in a scene");
-}
-}  // namespace detail
-
 template <class T>
 class TypeBuilder {
 public:
@@ -132,10 +64,7 @@ public:
 
     template <auto Member>
     TypeBuilder& field(std::string_view name, FieldFlags flags = {}) {
-        using M = typename detail::MemberTraits<decltype(Member)>::Type;
-        info_->fields.push_back(
-            {name, detail::KindOf<M>(), flags,
-             [](Component& c) -> void* { return &(static_cast<T&>(c).*Member); }});
+        info_->fields.push_back(detail::MakeField<T, Member>(name, flags));
         return *this;
     }
 

@@ -1,8 +1,5 @@
 #include "engine/SceneFile.h"
 
-#include <cfloat>  // FLT_MAX
-#include <climits>
-#include <cmath>
 #include <cstdio>  // snprintf
 
 #include <nlohmann/json.hpp>
@@ -37,36 +34,7 @@ std::string FormatNumber(float f) {
     return text;
 }
 
-const char* describe(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "an unsupported value";
-    }
-}
-
-const char* expected(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::Bool: return "a bool";
-        case FieldKind::Int: return "a whole number";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Color: return "a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
-        case FieldKind::Sprite: return "an asset path";
-        case FieldKind::Object:
-        case FieldKind::TextRef:
-        case FieldKind::AudioRef: return "an object path or null";
-        case FieldKind::Bindings: return "an array of bindings";
-        case FieldKind::Count: break;
-    }
-    return "?";
-}
+const char* describe(const json& v) { return DescribeJson(v); }
 
 // Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
 std::string inQuotes(std::string_view s) {
@@ -76,50 +44,6 @@ std::string inQuotes(std::string_view s) {
     out += s;
     out += '"';
     return out;
-}
-
-std::optional<Color> parseColor(const std::string& s) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::uint8_t bytes[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-        const int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
-}
-
-// A JSON number that a float can hold.
-std::optional<float> toFloat(const json& v) {
-    if (!v.is_number()) return std::nullopt;
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::nullopt;
-    return static_cast<float>(d);
-}
-
-std::optional<int> toInt(const json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
-        return static_cast<int>(u);
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i < INT_MIN || i > INT_MAX) return std::nullopt;
-        return static_cast<int>(i);
-    }
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d) || d < INT_MIN || d > INT_MAX) return std::nullopt;
-        return static_cast<int>(d);
-    }
-    return std::nullopt;
 }
 
 const ObjectData* resolve(const std::vector<ObjectData>& roots, std::string_view path) {
@@ -196,8 +120,7 @@ private:
     struct RefCheck {
         std::string objectPath;
         std::string field;
-        FieldKind kind;
-        std::string_view needs;
+        std::string_view needs;  // component the target must carry; empty for any object
         std::string target;
     };
     struct BindingCheck {
@@ -272,9 +195,9 @@ private:
                 else if (a == "center") out.visual.anchor = Anchor::Center;
                 else wrong("\"left\", \"center\" or \"right\"");
             } else if (key == "color") {
-                std::optional<Color> c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
+                std::optional<Color> c = v.is_string() ? ParseColor(v.get<std::string>()) : std::nullopt;
                 if (c) out.visual.color = c;
-                else wrong(expected(FieldKind::Color));
+                else wrong(std::string(KindRow(FieldKind::Color).expects).c_str());
             } else if (key == "components") {
                 if (v.is_array()) components = &v;
                 else wrong("an array");
@@ -307,9 +230,10 @@ private:
     static bool readNumbers(const json& v, std::size_t minN, std::size_t maxN, float* out) {
         if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            auto f = toFloat(v[i]);
+            std::vector<std::string> problems;
+            auto f = KindRow(FieldKind::Float).read(v[i], problems);
             if (!f) return false;
-            out[i] = *f;
+            out[i] = std::get<float>(*f);
         }
         return true;
     }
@@ -343,7 +267,7 @@ private:
             if (auto value = readValue(*field, v, path, label)) data.values.push_back({field, std::move(*value)});
         }
         for (const FieldInfo& f : info->fields) {
-            if (!f.flags.required || !IsReference(f.kind)) continue;
+            if (!f.flags.required || !f.isReference()) continue;
             const FieldValue* given = nullptr;
             for (const FieldValue& fv : data.values)
                 if (fv.field == &f) given = &fv;
@@ -357,94 +281,23 @@ private:
 
     std::optional<FieldData> readValue(const FieldInfo& f, const json& v, const std::string& path,
                                        const std::string& label) {
-        auto wrong = [&]() -> std::optional<FieldData> {
-            fail(path, label, std::string("expected ") + expected(f.kind) + ", got " + describe(v));
-            return std::nullopt;
-        };
-        switch (f.kind) {
-            case FieldKind::Bool:
-                if (!v.is_boolean()) return wrong();
-                return v.get<bool>();
-            case FieldKind::Int: {
-                auto i = toInt(v);
-                if (!i) return wrong();
-                return *i;
-            }
-            case FieldKind::Float: {
-                auto x = toFloat(v);
-                if (!x) return wrong();
-                return *x;
-            }
-            case FieldKind::String:
-            case FieldKind::Sprite:
-                if (!v.is_string()) return wrong();
-                return v.get<std::string>();
-            case FieldKind::Color: {
-                auto c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
-                if (!c) return wrong();
-                return *c;
-            }
-            case FieldKind::Object:
-            case FieldKind::TextRef:
-            case FieldKind::AudioRef: {
-                if (v.is_null()) return std::string();
-                if (!v.is_string()) return wrong();
-                std::string target = v.get<std::string>();
-                if (!target.empty()) refs_.push_back({path, label, f.kind, f.flags.needs, target});
-                return target;
-            }
-            case FieldKind::Bindings: {
-                if (!v.is_array()) return wrong();
-                std::vector<Binding> out;
-                bool ok = true;
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (auto b = readBinding(v[i], path, label, i)) {
-                        bindings_.push_back({path, label, i, *b});
-                        out.push_back(std::move(*b));
-                    } else {
-                        ok = false;
-                    }
-                }
-                if (!ok) return std::nullopt;
-                return out;
-            }
-            case FieldKind::Count: break;
-        }
-        return wrong();
-    }
-
-    std::optional<Binding> readBinding(const json& v, const std::string& path, const std::string& label,
-                                       std::size_t index) {
-        const std::string at = "binding " + std::to_string(index) + ": ";
-        if (!v.is_object()) {
-            fail(path, label, at + "expected {\"target\", \"component\", \"op\"}, got " + describe(v));
+        const FieldKindRow& row = KindRow(f.kind);
+        std::vector<std::string> problems;
+        std::optional<FieldData> value = row.read(v, problems);
+        if (!value) {
+            fail(path, label, "expected " + std::string(row.expects) + ", got " + describe(v));
             return std::nullopt;
         }
-        Binding b;
-        bool ok = true;
-        for (const auto& [key, x] : v.items()) {
-            std::string* slot = key == "target" ? &b.target
-                              : key == "component" ? &b.component
-                              : key == "op" ? &b.op
-                              : nullptr;
-            if (!slot) {
-                fail(path, label, at + "unknown field " + inQuotes(key));
-                ok = false;
-            } else if (!x.is_string() || x.get<std::string>().empty()) {
-                fail(path, label, at + inQuotes(key) + " must be a non-empty string");
-                ok = false;
-            } else {
-                *slot = x.get<std::string>();
-            }
+        for (std::string& p : problems) fail(path, label, std::move(p));
+        if (f.isReference()) {
+            const std::string& target = std::get<std::string>(*value);
+            if (!target.empty()) refs_.push_back({path, label, f.component, target});
+        } else if (auto* list = std::get_if<std::vector<Binding>>(&*value)) {
+            for (std::size_t i = 0; i < list->size(); ++i)
+                if (!(*list)[i].target.empty()) bindings_.push_back({path, label, i, (*list)[i]});
         }
-        for (const char* key : {"target", "component", "op"}) {
-            if (!v.contains(key)) {
-                fail(path, label, at + inQuotes(key) + " missing");
-                ok = false;
-            }
-        }
-        if (!ok) return std::nullopt;
-        return b;
+        if (!problems.empty()) return std::nullopt;
+        return value;
     }
 
     void checkReferences(const std::vector<ObjectData>& roots) {
@@ -454,9 +307,7 @@ private:
                 fail(r.objectPath, r.field, "reference " + inQuotes(r.target) + " does not resolve");
                 continue;
             }
-            std::string_view needs = r.kind == FieldKind::TextRef    ? std::string_view("Text")
-                                     : r.kind == FieldKind::AudioRef ? std::string_view("AudioSource")
-                                                                     : r.needs;
+            const std::string_view needs = r.needs;
             if (!needs.empty() && !carries(*target, needs))
                 fail(r.objectPath, r.field,
                      "reference " + inQuotes(r.target) + " has no " + std::string(needs) + " component");
@@ -538,7 +389,7 @@ std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scen
     for (const Placed& from : placed)
         for (const ComponentData& c : from.object->components)
             for (const FieldValue& v : c.values) {
-                if (!IsReference(v.field->kind)) continue;
+                if (!v.field->isReference()) continue;
                 const ObjectData* target = resolve(scene.roots, std::get<std::string>(v.value));
                 if (!target) continue;
                 const Placed& to = *byObject.at(target);

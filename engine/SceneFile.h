@@ -46,8 +46,6 @@ struct LoadError {
     std::string str() const;
 };
 
-using FieldData = std::variant<bool, int, float, std::string, Color, std::vector<Binding>>;
-
 struct FieldValue {
     const FieldInfo* field;
     FieldData value;  // references and sprites hold their path string

@@ -46,12 +46,12 @@ void RegisterEngineComponents(Registry& registry) {
         .PW_FIELD(Button, onClick)
         .PW_FIELD(Button, clickSound)
         .PW_FIELD(Button, backKey);
-    registry.Add<TextLabel>({"Text"})
+    registry.Add<TextLabel>({TextLabel::kTypeName})
         .PW_FIELD(TextLabel, text)
         .PW_FIELD(TextLabel, fontSize)
         .PW_FIELD(TextLabel, color)
         .PW_FIELD(TextLabel, align);
-    registry.Add<AudioSource>({"AudioSource"})
+    registry.Add<AudioSource>({AudioSource::kTypeName})
         .PW_FIELD(AudioSource, clip, kSoundAsset)
         .PW_FIELD(AudioSource, loop)
         .PW_FIELD(AudioSource, cue)

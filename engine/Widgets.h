@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/FieldKinds.h"  // Binding
 #include "engine/Object.h"
 
 namespace pw {
 
 class Registry;
-
-// A button binding stored in a scene file: on click, call operation `op` of the component
-// registered as `component` on the object at scene path `target`.
-struct Binding {
-    std::string target;     // object path from the scene root
-    std::string component;  // registered component name
-    std::string op;         // registered operation name
-};
 
 class Button : public Component {
 public:
@@ -53,6 +46,7 @@ private:
 
 class TextLabel : public Component {
 public:
+    static constexpr std::string_view kTypeName = "Text";
     std::string text;  // UTF-8
     float fontSize = 36.0f;
     Color color{255, 255, 255, 255};
@@ -61,6 +55,7 @@ public:
 
 class AudioSource : public Component {
 public:
+    static constexpr std::string_view kTypeName = "AudioSource";
     std::string clip;  // asset path of the sound
     bool loop = false;
     // What the player sees while the sound plays: shown at each Play and hidden cueSeconds of

@@ -80,6 +80,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string assetsDir, std::string artC
 }
 
 Painter::~Painter() {
+    rasteriser_.reset();  // first: pictures on their way are dropped, no worker replaced
     Forget();
     if (font_) TTF_CloseFont(font_);
 }
@@ -422,7 +423,7 @@ void Painter::requestSvg(Art& a, const std::string& path, int w, int h) {
 void Painter::dropJobs(Art& a) {
     if (!a.inFlight) return;
     for (auto* job : {&a.coarse, &a.whole}) {
-        if (*job) rasteriser_->Abandon(*job);
+        if (*job && rasteriser_) rasteriser_->Abandon(*job);
         job->reset();
     }
     a.inFlight = false;

@@ -426,7 +426,10 @@ bool SdlGame::Step() {
 
     const bool counting = options_.exitAfterFrames > 0;
     const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
-    if (painter_->Collect()) redrawAll();  // sharper pictures came in
+    // Once the first frame is on screen the whole pictures are asked for; sharper ones that
+    // came in are painted.
+    if (presented_ > 0) painter_->StartRefining();
+    if (painter_->Collect()) redrawAll();
     buildFrame(turned);
     audio_->Sync(list_.loopingAudio);
     const std::uint64_t fingerprint = list_.Fingerprint();
@@ -447,10 +450,7 @@ bool SdlGame::Step() {
         SDL_RenderPresent(renderer_);
         if (X11WindowGone()) quit_ = true;
         shownFingerprint_ = fingerprint;
-        if (++presented_ == 1) {
-            painter_->StartRefining();  // the first frame is on screen: now the whole pictures
-            if (onFirstPresent) onFirstPresent();
-        }
+        if (++presented_ == 1 && onFirstPresent) onFirstPresent();
         if (lastFrame) done_ = true;
     }
     return !finished();

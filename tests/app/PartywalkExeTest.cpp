@@ -160,14 +160,15 @@ TEST(PartywalkCommandLine, LostOutputExitsWithStatus1) {
     const std::pair<const char*, const char*> outputs[] = {
         {">/dev/full", "No space left on device"}, {">&-", "standard output is closed"}};
     const std::pair<std::string, std::string> commands[] = {
-        {"check " + kPlain, ""}, {"sim " + kPlain, "print scene\n"}, {"sim --trace " + kPlain, ""}};
+        {"check " + kPlain, ""}, {"sim " + kPlain, "print scene\n"}, {"sim --trace " + kPlain, ""},
+        {"--help", ""}};
     for (const auto& [redirect, why] : outputs)
         for (const auto& [args, script] : commands) {
             SCOPED_TRACE(args + " " + redirect);
             auto o = pw::test::RunPartywalk(args, script, "", redirect);
             EXPECT_EQ(o.status, 1);
-            const std::string command = args.substr(0, args.find(' '));
-            EXPECT_EQ(o.err, "partywalk " + command + ": cannot write the output: " + why + "\n");
+            const std::string command = args[0] == '-' ? "" : " " + args.substr(0, args.find(' '));
+            EXPECT_EQ(o.err, "partywalk" + command + ": cannot write the output: " + why + "\n");
         }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +281,50 @@ TEST(RecordTest, KeptSessionsReplayToTheirRecordedState) {
         EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
     }
     EXPECT_GT(sessions, 0);
+}
+
+// An hour of frames at the rates real displays give, with their jitter: game time keeps to the
+// clock and the frame lines stay few.
+TEST(RecordTest, AnHourOfFramesFoldsIntoAFewLinesAndKeepsToTheClock) {
+    struct Rate {
+        const char* name;
+        double period;  // seconds
+        double jitter;  // seconds either way
+        int hitchEvery;  // frames between 0.25 s stalls; 0: none
+    };
+    const Rate rates[] = {
+        {"60 Hz with vsync", 1.0 / 60.0, 0.001, 0},
+        {"62.5 Hz paced by a sleep, no vsync", 0.016, 0.002, 0},
+        {"144 Hz", 1.0 / 144.0, 0.0005, 0},
+        {"60 Hz with a stall every 10 s", 1.0 / 60.0, 0.001, 600},
+    };
+    std::string error;
+    auto boot = Boot::Create({PW_ASSETS_DIR, std::nullopt, {}}, &error);
+    ASSERT_TRUE(boot) << error;
+    for (const Rate& rate : rates) {
+        SCOPED_TRACE(rate.name);
+        std::ostringstream script;
+        SessionRecorder recorder(*boot->engine, script);
+        std::uint32_t seed = 12345;
+        double clock = 0.0, game = 0.0, worst = 0.0;
+        const int frames = int(3600.0 / rate.period);
+        for (int i = 0; i < frames; ++i) {
+            seed = seed * 1664525u + 1013904223u;  // a fixed sequence, the same every run
+            double measured = rate.period + rate.jitter * (double(seed >> 8) / double(1 << 24) * 2 - 1);
+            if (rate.hitchEvery && i % rate.hitchEvery == 0) measured = 0.25;
+            clock += float(measured);
+            game += recorder.FrameStarting(float(measured));
+            worst = std::max(worst, std::abs(clock - game));
+        }
+        recorder.Finish();
+        EXPECT_LT(worst, SessionRecorder::kDrift + 0.001);
+        std::size_t frameLines = 0;
+        std::istringstream lines(script.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("dt ") || line.starts_with("frame")) ++frameLines;
+        // Unfolded, a line for every frame and most of their times: 400,000 lines and more.
+        EXPECT_LT(frameLines, 20000u) << frameLines << " lines for " << frames << " frames";
+    }
 }
 
 // The line of `script` that holds `text`, counted from 1.

@@ -23,6 +23,7 @@ inline std::vector<std::string> journal;
 
 class Probe : public Component {
 public:
+    static constexpr std::string_view kTypeName = "Probe";
     std::string label;
     bool flag = false;
     int count = 0;
@@ -66,6 +67,7 @@ class Needy : public Component {
 public:
     GameObject* must = nullptr;
     GameObject* button = nullptr;
+    Probe* peer = nullptr;  // a reference to a component of the game's own
     void Ping() {}
 };
 
@@ -93,6 +95,7 @@ inline Registry MakeTestRegistry() {
     r.Add<Needy>({"Needy"})
         .PW_FIELD(Needy, must, kRequired)
         .PW_FIELD(Needy, button, FieldFlags{false, "Button"})
+        .PW_FIELD(Needy, peer)
         .PW_OP(Needy, Ping);
     r.Add<NeedyProbe>({"NeedyProbe"})
         .PW_FIELD(NeedyProbe, label)

@@ -86,6 +86,8 @@ const BadScene kBadScenes[] = {
      "scenes/s.json: A: Probe.text: reference \"B\" has no Text component"},
     {"audio reference without a source", WithA(R"({"type": "Probe", "sound": "/B"})"),
      "scenes/s.json: A: Probe.sound: reference \"/B\" has no AudioSource component"},
+    {"component reference to an object without that component", WithA(R"({"type": "Needy", "must": "B", "peer": "L"})"),
+     "scenes/s.json: A: Needy.peer: reference \"L\" has no Probe component"},
     {"object reference lacking the needed component", WithA(R"({"type": "Needy", "must": "B", "button": "L"})"),
      "scenes/s.json: A: Needy.button: reference \"L\" has no Button component"},
     {"required reference left out", WithA(R"({"type": "Needy"})"),

@@ -40,9 +40,11 @@ TEST(LevelRegistry, OneTypeUnderThreeNamesWithItsFieldsInOrder) {
                                         "buttonImageCe", "buttonImageYj", "buttonImageXtq"}));
     EXPECT_EQ(run("playXtqsMove", 2), (std::vector<std::string>{"playXtqsMove", "playXtqSpeed"}));
     EXPECT_EQ(type->field("Timer")->kind, FieldKind::Float);
-    EXPECT_EQ(type->field("jiLiTimeText")->kind, FieldKind::TextRef);
+    EXPECT_EQ(type->field("jiLiTimeText")->kind, FieldKind::ComponentRef);
+    EXPECT_EQ(type->field("jiLiTimeText")->component, "Text");
     EXPECT_EQ(type->field("backgroundImage1")->kind, FieldKind::Sprite);
-    EXPECT_EQ(type->field("failSound")->kind, FieldKind::AudioRef);
+    EXPECT_EQ(type->field("failSound")->kind, FieldKind::ComponentRef);
+    EXPECT_EQ(type->field("failSound")->component, "AudioSource");
     EXPECT_EQ(type->field("characterStackingValue")->kind, FieldKind::Int);
 }
 
@@ -59,8 +61,7 @@ TEST(LevelRegistry, RequiresExactlyTheReferencesOperationsUse) {
                                            "buttonBelowXtq"};
     for (const FieldInfo& f : type.fields) {
         const std::string name(f.name);
-        const bool reference = f.kind == FieldKind::Object || f.kind == FieldKind::TextRef ||
-                               f.kind == FieldKind::AudioRef;
+        const bool reference = f.isReference();
         const bool isUnused = std::count(unused.begin(), unused.end(), name) > 0;
         const bool isButton = std::count(buttons.begin(), buttons.end(), name) > 0;
         EXPECT_EQ(f.flags.required, reference && !isUnused) << name;

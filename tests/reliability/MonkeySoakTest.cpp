@@ -424,21 +424,9 @@ private:
         for (const FieldInfo& f : c.type().fields) {
             const void* target = nullptr;
             bool live = true;
-            switch (f.kind) {
-                case FieldKind::Object:
-                    target = f.get<GameObject*>(c);
-                    live = holds(liveObjects_, target);
-                    break;
-                case FieldKind::TextRef:
-                    target = f.get<TextLabel*>(c);
-                    live = holds(liveComponents_, target);
-                    break;
-                case FieldKind::AudioRef:
-                    target = f.get<AudioSource*>(c);
-                    live = holds(liveComponents_, target);
-                    break;
-                default: continue;
-            }
+            if (!f.isReference()) continue;
+            target = f.referenced(c);
+            live = holds(f.kind == FieldKind::Object ? liveObjects_ : liveComponents_, target);
             // The references no operation uses may stay empty; a set one must be live.
             if (target && !live)
                 return fail(std::string(f.name) + " points at something no longer in the scene");

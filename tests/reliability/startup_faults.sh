@@ -14,7 +14,8 @@
 #                   ignored SIGHUP (nohup) stays ignored
 #   heavy_art       a picture that takes minutes to rasterise: given up after 3 s with a line,
 #                   the game goes on; SIGTERM while the first frame waits for it: ended at once
-#   lost_output     a screenshot that cannot be written (full disk, no folder): its line, status 1
+#   lost_output     a screenshot or recording that cannot be written (full disk, no folder):
+#                   its line, status 1
 #   x_server_lost   the X server killed under the game: one line of ours, status 1
 # Usage: startup_faults.sh PARTYWALK_EXE CASE
 # Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
@@ -368,6 +369,9 @@ lost_output() {
   run --exit-after-frames 3 --screenshot "$work/nowhere/shot.png"
   expect_status 1
   expect_line "partywalk: cannot write the screenshot $work/nowhere/shot.png: No such file or directory"
+  run --exit-after-frames 3 --record /dev/full
+  expect_status 1
+  expect_line "partywalk: cannot write the recording /dev/full: No space left on device"
 }
 
 x_server_lost() {
