@@ -114,22 +114,8 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
         game->ShowRewardAd(award);
     });
 
-    // A broken scene says what the engine did about it, whatever the log does.
-    engine.hooks.onWarning = [](std::string_view line) {
-        std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
-    };
-    if (kOnPage && !options.verbose) {
-        engine.AddSceneLoadedHandler(
-            [](const std::string& scene) { std::printf("scene %s loaded\n", scene.c_str()); });
-    }
-    if (options.verbose) {
-        engine.log().AddSink([](std::string_view line) {
-            std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-        });
-        engine.AddSceneLoadedHandler([](const std::string& scene) {
-            std::fprintf(stderr, "scene %s loaded\n", scene.c_str());
-        });
-    }
+    s.report_.verbose = options.verbose;
+    engine.AddObserver(s.report_);
     std::vector<LoadError> errors;
     if (!s.boot_->LoadFirstScene(&errors)) {
         PrintLoadErrors(std::cerr, errors, "partywalk: ");
@@ -141,6 +127,20 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
 PlaySession::~PlaySession() {
     // The window goes before the engine and the host: no ad may open into it after that.
     host_.SetAdOpener(nullptr);
+    if (boot_) boot_->engine->RemoveObserver(report_);
+}
+
+void PlaySession::Report::Warning(std::string_view line) {
+    std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
+}
+
+void PlaySession::Report::LogLine(std::string_view line) {
+    if (verbose) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+}
+
+void PlaySession::Report::SceneLoaded(const std::string& scene) {
+    if (verbose) std::fprintf(stderr, "scene %s loaded\n", scene.c_str());
+    else if (kOnPage) std::printf("scene %s loaded\n", scene.c_str());
 }
 
 int PlaySession::Finish() {

@@ -47,6 +47,16 @@ private:
         SessionRecorder* recorder_;
     };
 
+    // What the player's console shows: the engine's warnings (a broken scene says what the
+    // engine did about it, whatever the log does), and when verbose its log and scene loads.
+    struct Report : EngineObserver {
+        bool verbose = false;
+        void Warning(std::string_view line) override;
+        void LogLine(std::string_view line) override;
+        void SceneLoaded(const std::string& scene) override;
+    };
+    Report report_;
+
     // Declared in building order, so the window goes before the engine it draws and the
     // engine before the host it calls.
     const PlayProbe* probe_ = nullptr;

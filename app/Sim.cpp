@@ -22,7 +22,6 @@
 #include "app/Commands.h"
 #include "app/Output.h"
 #include "engine/Widgets.h"
-#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 
@@ -139,17 +138,22 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 
 // [SECTION] Tracer
 
-struct Sim::Tracer {
+// What the Sim hears from the engine: events printed while tracing, warnings on stderr, and a
+// failed load remembered for the line that caused it.
+struct Sim::Tracer : EngineObserver {
+    Sim* sim;
     Engine* engine;
     std::ostream* out;
     bool on = false;
+
+    Tracer(Sim* s, Engine* e, std::ostream* o, bool trace) : sim(s), engine(e), out(o), on(trace) {}
 
     void emit(const std::string& event) const {
         if (on) *out << event << '\n';
     }
     // An audio source of the level controller, named by the first field that points at it.
     // A source on a hidden object is silent (that is how the sound switch mutes): not a play.
-    void audioPlayed(const AudioSource& source) const {
+    void AudioPlayed(AudioSource& source) override {
         if (!on || !source.gameObject().activeInHierarchy()) return;
         Component* level = FindLevelController(*engine);
         if (!level) return;
@@ -158,6 +162,21 @@ struct Sim::Tracer {
                 emit("event play " + std::string(f.name));
                 return;
             }
+    }
+    void TimeScaleChanged(float scale) override { emit("event timescale " + FormatFloat(scale)); }
+    void QuitRequested() override { emit("event quit"); }
+    void LogLine(std::string_view line) override { emit("event log " + std::string(line)); }
+    void SceneLoaded(const std::string& scene) override { emit("event load " + scene); }
+    void HostCalled(std::string_view method, const std::string_view* arg) override {
+        emit("event host " + std::string(method) + (arg ? " " + std::string(*arg) : ""));
+    }
+    // What the engine did about a fault of the scene: on stderr, with the script line.
+    void Warning(std::string_view line) override {
+        *sim->err_ << "partywalk sim: line " << sim->line_ << ": warning: " << printable(line) << '\n';
+    }
+    void LoadFailed(const std::vector<LoadError>& errors) override {
+        sim->frameLoadFailed_ = true;
+        sim->frameLoadErrors_ = errors;
     }
 };
 
@@ -178,67 +197,13 @@ int ExitStatus(SimStatus status) {
     return 2;
 }
 
-// The observers chain to whatever was there before, and are put back when the Sim goes.
-struct Sim::Saved {
-    EngineHooks hooks;
-    std::function<void(const std::vector<LoadError>&)> loadFailed;
-    RecordingHost* host;
-    std::function<void(const RecordingHost::CallRecord&)> hostCall;
-};
-
 Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
     : engine_(&engine), err_(&err), config_(config),
-      tracer_(std::make_shared<Tracer>(Tracer{&engine, &out, config.trace})) {
-    auto* host = dynamic_cast<RecordingHost*>(&engine.host());
-    saved_.reset(new Saved{engine.hooks, engine.onLoadFailed, host,
-                           host ? host->onCall : nullptr});
-    const Saved& previous = *saved_;
-
-    std::weak_ptr<Tracer> weak = tracer_;
-    engine.hooks.onAudioPlay = [tracer = tracer_.get(), prev = previous.hooks.onAudioPlay](
-                                   AudioSource& source) {
-        tracer->audioPlayed(source);
-        if (prev) prev(source);
-    };
-    engine.hooks.onTimeScale = [tracer = tracer_.get(), prev = previous.hooks.onTimeScale](
-                                   float scale) {
-        tracer->emit("event timescale " + FormatFloat(scale));
-        if (prev) prev(scale);
-    };
-    engine.hooks.onQuit = [tracer = tracer_.get(), prev = previous.hooks.onQuit] {
-        tracer->emit("event quit");
-        if (prev) prev();
-    };
-    // What the engine did about a fault of the scene: on stderr, with the script line.
-    engine.hooks.onWarning = [this, prev = previous.hooks.onWarning](std::string_view line) {
-        *err_ << "partywalk sim: line " << line_ << ": warning: " << printable(line) << '\n';
-        if (prev) prev(line);
-    };
-    engine.onLoadFailed = [this, prev = previous.loadFailed](const std::vector<LoadError>& e) {
-        frameLoadFailed_ = true;
-        frameLoadErrors_ = e;
-        if (prev) prev(e);
-    };
-    if (host)
-        host->onCall = [tracer = tracer_.get(), prev = previous.hostCall](
-                           const RecordingHost::CallRecord& call) {
-            tracer->emit("event host " + call.method + (call.arg ? " " + *call.arg : ""));
-            if (prev) prev(call);
-        };
-    // Sinks and scene-loaded handlers cannot be removed: they go quiet once the Sim is gone.
-    engine.log().AddSink([weak](std::string_view line) {
-        if (auto t = weak.lock()) t->emit("event log " + std::string(line));
-    });
-    engine.AddSceneLoadedHandler([weak](const std::string& scene) {
-        if (auto t = weak.lock()) t->emit("event load " + scene);
-    });
+      tracer_(std::make_unique<Tracer>(this, &engine, &out, config.trace)) {
+    engine.AddObserver(*tracer_);
 }
 
-Sim::~Sim() {
-    engine_->hooks = saved_->hooks;
-    engine_->onLoadFailed = saved_->loadFailed;
-    if (saved_->host) saved_->host->onCall = saved_->hostCall;
-}
+Sim::~Sim() { engine_->RemoveObserver(*tracer_); }
 
 // [SECTION] Lines
 

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "platform/headless/RecordingHost.h"
 
 namespace pw {
 
@@ -52,8 +51,8 @@ Component* FindLevelController(const Engine& engine);
 
 class Sim {
 public:
-    // Prints values and events to `out`, errors to `err`. Hooks the engine's observers, its log
-    // and, when the engine's host is a RecordingHost, the host's calls.
+    // Prints values and events to `out`, errors to `err`. Watches the engine (EngineObserver)
+    // for as long as it lives: its events, log lines, warnings, host calls and failed loads.
     Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config = {});
     ~Sim();
     Sim(const Sim&) = delete;
@@ -75,11 +74,10 @@ public:
     std::uint64_t framesRun() const { return framesRun_; }
     int lineNumber() const { return line_; }
 
-    struct Tracer;  // what the engine's observers print through; outlives the Sim if it must
+    struct Tracer;  // the Sim's engine observer
 
 private:
     struct Target;
-    struct Saved;  // the observers that were there before, put back by the destructor
     SimStatus run(std::string_view line);
     SimStatus fail(const std::string& message);
     SimStatus loadFailed(const std::string& what, const std::vector<LoadError>& errors);
@@ -114,8 +112,7 @@ private:
     Engine* engine_;
     std::ostream* err_;
     SimConfig config_;
-    std::shared_ptr<Tracer> tracer_;
-    std::unique_ptr<Saved> saved_;
+    std::unique_ptr<Tracer> tracer_;
     float dt_ = 0.02f;
     std::uint64_t framesRun_ = 0;
     int line_ = 0;

@@ -26,7 +26,48 @@ struct Engine::Routine {
 };
 
 Engine::Engine(const Registry& registry, SceneLibrary& scenes, HostBridge& host)
-    : registry_(&registry), scenes_(&scenes), host_(&host) {}
+    : registry_(&registry), scenes_(&scenes), host_(&host) {
+    log_.AddSink([this](std::string_view line) { notify([&](EngineObserver& o) { o.LogLine(line); }); });
+}
+
+// [SECTION] Observers
+
+void Engine::AddObserver(EngineObserver& observer) {
+    assert(std::find(observers_.begin(), observers_.end(), &observer) == observers_.end() &&
+           "an observer is added once; remove it before adding it again");
+    observers_.push_back(&observer);
+}
+
+void Engine::RemoveObserver(EngineObserver& observer) {
+    auto it = std::find(observers_.begin(), observers_.end(), &observer);
+    if (it == observers_.end()) return;
+    if (notifyingObservers_ > 0) *it = nullptr;  // compacted once the calls are over
+    else observers_.erase(it);
+}
+
+template <class F>
+void Engine::notify(F&& call) {
+    if (observers_.empty()) return;
+    ++notifyingObservers_;
+    // Indexes: an observer may add or remove observers.
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        if (EngineObserver* o = observers_[i]) call(*o);
+    if (--notifyingObservers_ == 0) std::erase(observers_, nullptr);
+}
+
+void Engine::ObservedHost::Call(std::string_view method) {
+    engine_->notify([&](EngineObserver& o) { o.HostCalled(method, nullptr); });
+    engine_->host_->Call(method);
+}
+
+void Engine::ObservedHost::Call(std::string_view method, std::string_view arg) {
+    engine_->notify([&](EngineObserver& o) { o.HostCalled(method, &arg); });
+    engine_->host_->Call(method, arg);
+}
+
+std::optional<std::string> Engine::ObservedHost::ReadStaticText(std::string_view field) {
+    return engine_->host_->ReadStaticText(field);
+}
 
 Engine::~Engine() {
     // Everything goes, with OnDisable/OnDestroy, so components can let go of what they hold.
@@ -143,7 +184,8 @@ bool Engine::applyPendingLoad(std::vector<LoadError>* errors) {
     std::vector<LoadError>& out = errors ? *errors : local;
     const std::size_t before = out.size();
     if (loadNow(name, &out)) return true;
-    if (onLoadFailed) onLoadFailed(std::vector<LoadError>(out.begin() + std::ptrdiff_t(before), out.end()));
+    const std::vector<LoadError> failed(out.begin() + std::ptrdiff_t(before), out.end());
+    notify([&](EngineObserver& o) { o.LoadFailed(failed); });
     return false;
 }
 
@@ -173,7 +215,7 @@ void Engine::collectUpdates(GameObject& object) {
 
 void Engine::SetTimeScale(float scale) {
     timeScale_ = scale;
-    if (hooks.onTimeScale) hooks.onTimeScale(scale);
+    notify([&](EngineObserver& o) { o.TimeScaleChanged(scale); });
 }
 
 // [SECTION] Scenes
@@ -219,6 +261,7 @@ bool Engine::loadNow(std::string_view name, std::vector<LoadError>* errors) {
         if (handler) handler(activeScene_);
     }
     if (--notifying_ == 0) std::erase_if(sceneLoaded_, [](const auto& h) { return !h.handler; });
+    notify([&](EngineObserver& o) { o.SceneLoaded(activeScene_); });
     // Objects that destroyed themselves on waking (a second copy of a kept object) go now.
     if (anyDestroyed_) removeDestroyed();
     return true;
@@ -431,7 +474,7 @@ void Engine::referenceLost(Component& c, const FieldInfo& field) {
 }
 
 void Engine::warn(const std::string& line) {
-    if (hooks.onWarning) hooks.onWarning(line);
+    notify([&](EngineObserver& o) { o.Warning(line); });
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -505,13 +548,13 @@ void Engine::runRoutines(float dt) {
 // [SECTION] Audio, log, host, quit
 
 void Engine::PlayAudio(AudioSource& source) {
-    if (hooks.onAudioPlay) hooks.onAudioPlay(source);
+    notify([&](EngineObserver& o) { o.AudioPlayed(source); });
     if (audio_) audio_->Play(source);
 }
 
 void Engine::Quit() {
     quit_ = true;
-    if (hooks.onQuit) hooks.onQuit();
+    notify([&](EngineObserver& o) { o.QuitRequested(); });
 }
 
 }  // namespace pw

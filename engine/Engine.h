@@ -31,7 +31,7 @@
 // [SECTION] References
 // No registered reference field (FieldKinds.h: Object, ComponentRef) ever points at a
 // destroyed object: before destroyed objects are freed, every reference to them, or to a
-// label or sound they carry, is emptied, with a warning through hooks.onWarning naming the
+// label or sound they carry, is emptied, with a warning to the observers (Warning) naming the
 // object, the field and what follows. A component that loses a reference it requires (the
 // flag `required`) cannot work and is stopped: no further callbacks (OnDestroy included) or
 // operations (button bindings, tools), its routines end and its handles read as absent. In
@@ -72,15 +72,35 @@ struct RoutineStep {
     std::function<void()> action;
 };
 
-// Observers for tools (sim's trace) and tests. All optional.
-struct EngineHooks {
-    std::function<void(AudioSource&)> onAudioPlay;
-    std::function<void(float)> onTimeScale;
-    std::function<void()> onQuit;
-    // What the engine did about a fault of the scene it runs (a reference that lost its object).
-    // Not a log line: the game switches its log off, and these must still be seen.
-    std::function<void(std::string_view)> onWarning;
+// Watches the engine: tools (sim's trace, the recorder, the inspector), back ends (a failed
+// load ends the desktop game) and tests. Override what you watch; the rest does nothing. Added
+// with Engine::AddObserver and removed with RemoveObserver (ScopedObserver does both); called
+// on the main thread in the order added. An observer removed while they are being called is
+// not called again.
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    // After the scene's objects are awake and its scene-loaded handlers have run.
+    virtual void SceneLoaded(const std::string& scene) { (void)scene; }
+    // A load asked for by LoadScene failed when applied (end of a frame or of
+    // RunBetweenFrames); nothing changed. The one route for every such failure.
+    virtual void LoadFailed(const std::vector<LoadError>& errors) { (void)errors; }
+    // Handed to the audio output (a source on a hidden object is handed over too).
+    virtual void AudioPlayed(AudioSource& source) { (void)source; }
+    virtual void TimeScaleChanged(float scale) { (void)scale; }
+    virtual void QuitRequested() {}
+    // What the engine did about a fault of the scene it runs (a reference that lost its
+    // object). Not a log line: the game switches its log off, and these must still be seen.
+    virtual void Warning(std::string_view line) { (void)line; }
+    // A line of the engine's log, while the log is on.
+    virtual void LogLine(std::string_view line) { (void)line; }
+    // A call the game made to the host; `arg` is null for a call without one.
+    virtual void HostCalled(std::string_view method, const std::string_view* arg) {
+        (void)method;
+        (void)arg;
+    }
 };
+
 
 class Engine {
 public:
@@ -109,7 +129,7 @@ public:
     // Runs `work` (a click, a key, a host message, a tool's command) outside any frame: scene
     // loads and object removals it asks for wait until it returns, then the last load asked for
     // is applied. Returns false when that load failed; the failure is also reported to
-    // onLoadFailed, and `errors` (when given) says why. Never from inside a frame or a callback.
+    // the observers (LoadFailed), and `errors` (when given) says why. Never from inside a frame or a callback.
     bool RunBetweenFrames(const std::function<void()>& work, std::vector<LoadError>* errors = nullptr);
 
     // The back key, pressed between frames: offered to every enabled component of an object
@@ -139,9 +159,6 @@ public:
     HandlerId AddSceneLoadedHandler(std::function<void(const std::string& scene)> handler);
     void RemoveSceneLoadedHandler(HandlerId id);
     std::size_t sceneLoadedHandlerCount() const;
-    // Called when a load asked for by LoadScene fails when it is applied, at the end of a frame
-    // or of RunBetweenFrames (the game reports it and exits).
-    std::function<void(const std::vector<LoadError>&)> onLoadFailed;
 
     // [SECTION] Objects
     // Scene roots in file order, then kept objects in the order they were kept.
@@ -169,12 +186,15 @@ public:
     void SetAudioOutput(AudioOutput* out) { audio_ = out; }
     void PlayAudio(AudioSource& source);
     Log& log() { return log_; }
-    HostBridge& host() { return *host_; }
+    // The host bridge the engine was given, seen through the observers (HostCalled).
+    HostBridge& host() { return observedHost_; }
     HostInbox& inbox() { return inbox_; }
     void Quit();
     bool quitRequested() const { return quit_; }
 
-    EngineHooks hooks;
+    // [SECTION] Observers
+    void AddObserver(EngineObserver& observer);
+    void RemoveObserver(EngineObserver& observer);
 
     // Internal, used by GameObject when flags change.
     void structureChanged() { updateListDirty_ = true; }
@@ -195,7 +215,7 @@ private:
     std::vector<Component*> shownComponents() const;
     static bool stillOffered(const Component& c);
     bool loadNow(std::string_view name, std::vector<LoadError>* errors);
-    // Applies the load LoadScene asked for; a failure goes to onLoadFailed too.
+    // Applies the load LoadScene asked for; a failure goes to the observers too.
     bool applyPendingLoad(std::vector<LoadError>* errors);
     void removeDestroyed();
     // Empties every reference of a live component to a destroyed object (see References).
@@ -215,6 +235,22 @@ private:
     const Registry* registry_;
     SceneLibrary* scenes_;
     HostBridge* host_;
+    // Passes every call on to host_, telling the observers first.
+    class ObservedHost : public HostBridge {
+    public:
+        explicit ObservedHost(Engine& engine) : engine_(&engine) {}
+        void Call(std::string_view method) override;
+        void Call(std::string_view method, std::string_view arg) override;
+        std::optional<std::string> ReadStaticText(std::string_view field) override;
+
+    private:
+        Engine* engine_;
+    };
+    ObservedHost observedHost_{*this};
+    std::vector<EngineObserver*> observers_;
+    int notifyingObservers_ = 0;
+    template <class F>
+    void notify(F&& call);
     AudioOutput* audio_ = nullptr;
     Log log_;
     HostInbox inbox_;
@@ -244,6 +280,21 @@ private:
     bool inFrame_ = false;
     bool quit_ = false;
     bool applicationPaused_ = false;
+};
+
+// Adds an observer for as long as this lives (the engine must outlive it).
+class ScopedObserver {
+public:
+    ScopedObserver(Engine& engine, EngineObserver& observer) : engine_(&engine), observer_(&observer) {
+        engine.AddObserver(observer);
+    }
+    ~ScopedObserver() { engine_->RemoveObserver(*observer_); }
+    ScopedObserver(const ScopedObserver&) = delete;
+    ScopedObserver& operator=(const ScopedObserver&) = delete;
+
+private:
+    Engine* engine_;
+    EngineObserver* observer_;
 };
 
 }  // namespace pw

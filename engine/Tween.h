@@ -17,7 +17,9 @@ class Registry;
 // each showing starts it from the beginning. The state at progress e (0 to 1) is the scene's
 // size times a scale between scaleFrom and scaleTo, the scene's position plus e times
 // (moveX, moveY), and the scene's opacity times an alpha between alphaFrom and alphaTo.
-// Only the object itself changes, not its children.
+// Only the object itself changes, not its children. A sprite is rasterised afresh for each
+// size it is drawn at (and each raster kept), so a scale that keeps changing suits colour
+// fills; pictures pulse by alpha and move by offset.
 class Tween : public Component {
 public:
     float period = 1.0f;  // seconds for one run from the start to the end

@@ -4,12 +4,10 @@ namespace pw {
 
 void RecordingHost::Call(std::string_view method) {
     calls.push_back({std::string(method), std::nullopt});
-    if (onCall) onCall(calls.back());
 }
 
 void RecordingHost::Call(std::string_view method, std::string_view arg) {
     calls.push_back({std::string(method), std::string(arg)});
-    if (onCall) onCall(calls.back());
 }
 
 std::optional<std::string> RecordingHost::ReadStaticText(std::string_view field) {

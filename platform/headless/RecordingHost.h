@@ -27,7 +27,6 @@ public:
     std::vector<CallRecord> calls;
     std::map<std::string, std::string, std::less<>> staticFields;
     int staticReads = 0;
-    std::function<void(const CallRecord&)> onCall;  // observer (sim's trace)
 };
 
 }  // namespace pw

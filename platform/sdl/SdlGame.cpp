@@ -199,7 +199,7 @@ SdlGame::~SdlGame() {
     if (engine_) {
         // The engine may outlive us and still play sounds while its scene is torn down.
         engine_->SetAudioOutput(nullptr);
-        engine_->onLoadFailed = nullptr;
+        engine_->RemoveObserver(loadFailures_);
     }
     audio_.reset();
     painter_.reset();
@@ -215,10 +215,12 @@ SdlGame::~SdlGame() {
 void SdlGame::Attach(Engine& engine) {
     engine_ = &engine;
     engine.SetAudioOutput(audio_.get());
-    engine.onLoadFailed = [this](const std::vector<LoadError>& errors) {
-        for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
-        failed_ = true;
-    };
+    engine.AddObserver(loadFailures_);
+}
+
+void SdlGame::LoadFailures::LoadFailed(const std::vector<LoadError>& errors) {
+    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
+    game->failed_ = true;
 }
 
 void SdlGame::ShowRewardAd(const std::string& award) {

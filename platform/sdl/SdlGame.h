@@ -136,6 +136,12 @@ private:
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
+    // Every failed load is printed once, here, and ends the game with an error.
+    struct LoadFailures : EngineObserver {
+        explicit LoadFailures(SdlGame* g) : game(g) {}
+        void LoadFailed(const std::vector<LoadError>& errors) override;
+        SdlGame* game;
+    } loadFailures_{this};
     InputObserver* observer_ = nullptr;
     DevOverlay* overlay_ = nullptr;
     bool overlayShown_ = false;  // in the frame on screen

@@ -8,6 +8,7 @@
 #include "app/Boot.h"
 #include "app/Sim.h"
 #include "engine/Widgets.h"
+#include "tests/lib/Watch.h"
 
 namespace pw {
 namespace {
@@ -431,18 +432,19 @@ TEST_F(SimTest, HostTextIsTheRestOfTheLineVerbatim) {
     }
 }
 
-// The sim hands the engine observers back when it goes, and its log sink goes quiet.
-TEST_F(SimTest, ObserversArePutBackWhenTheSimGoes) {
+// The sim stops watching the engine when it goes; other observers go on.
+TEST_F(SimTest, TheSimStopsWatchingWhenItGoes) {
     int scales = 0;
     sim.reset();
-    boot->engine->hooks.onTimeScale = [&](float) { ++scales; };
+    test::Watch watch(*boot->engine);
+    watch.onTimeScale = [&](float) { ++scales; };
     sim = std::make_unique<Sim>(*boot->engine, out, err, SimConfig{.trace = true});
     boot->engine->SetTimeScale(0.0f);
     boot->engine->log().Write("seen");
     sim.reset();
     boot->engine->SetTimeScale(1.0f);
     boot->engine->log().Write("not seen");
-    boot->recordingHost.Call("Privacy");
+    boot->engine->host().Call("Privacy");
     EXPECT_EQ(out.str(), "event timescale 0\nevent log seen\n");
     EXPECT_EQ(scales, 2);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/EngineTestKit.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -292,10 +293,11 @@ TEST(Lifecycle, FailedLoadChangesNothing) {
     EXPECT_EQ(w.engine.activeSceneName(), "tree");
     EXPECT_NE(w.engine.FindPath("A/A1"), nullptr);
 
-    // Asked for by LoadScene, the failure goes to onLoadFailed at the end of a frame, and at
+    // Asked for by LoadScene, the failure goes to the observers at the end of a frame, and at
     // the end of work between frames too, which also returns it.
     std::vector<LoadError> reported;
-    w.engine.onLoadFailed = [&](const std::vector<LoadError>& e) { reported = e; };
+    Watch watch(w.engine);
+    watch.onLoadFailed = [&](const std::vector<LoadError>& e) { reported = e; };
     w.engine.LoadScene("bad");
     w.engine.Frame(0.0f);
     EXPECT_EQ(reported.size(), 1u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/engine/EngineTestKit.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -30,8 +31,9 @@ constexpr const char* kScene = R"({ "objects": [
 struct References : ::testing::Test {
     World w{{"s", kScene}};
     std::vector<std::string> warnings;
+    Watch watch{w.engine};
     void SetUp() override {
-        w.engine.hooks.onWarning = [this](std::string_view line) { warnings.emplace_back(line); };
+        watch.onWarning = [this](std::string_view line) { warnings.emplace_back(line); };
         w.Load("s");
         w.engine.Frame(0.02f);
         w.Take();
@@ -97,7 +99,8 @@ TEST(ReferencesOnWaking, AnObjectThatDestroysItselfLeavesNoReferenceBehind) {
       { "name": "N", "components": [ { "type": "NeedyProbe", "label": "N", "must": "Twin" } ] },
       { "name": "Twin", "components": [ { "type": "Probe", "label": "twin" } ] } ] })"}};
     std::vector<std::string> said;
-    v.engine.hooks.onWarning = [&](std::string_view line) { said.emplace_back(line); };
+    Watch watchV(v.engine);
+    watchV.onWarning = [&](std::string_view line) { said.emplace_back(line); };
     Probe::react = [&](Probe& p, std::string_view callback) {
         if (p.who() == "twin" && callback == "Awake") v.engine.Destroy(p.gameObject());
     };

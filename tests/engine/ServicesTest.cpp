@@ -5,6 +5,7 @@
 
 #include "tests/engine/EngineTestKit.h"
 #include "platform/headless/RecordingHost.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -152,10 +153,43 @@ TEST(Engine, ApplicationPauseIsOfferedToTheShownComponentsOncePerChange) {
     EXPECT_EQ(w.engine.activeSceneName(), "other");
 }
 
+// Observers hear in the order added; one that leaves while they are called is not called again,
+// and the others still are. Host calls reach them before the host.
+TEST(Engine, ObserversHearInOrderAndMayLeaveWhileCalled) {
+    World w({{"one", R"({ "objects": [] })"}});
+    std::vector<std::string> heard;
+    struct Leaver : EngineObserver {
+        Engine* engine;
+        std::vector<std::string>* heard;
+        void TimeScaleChanged(float) override {
+            heard->push_back("leaver");
+            engine->RemoveObserver(*this);
+        }
+        void HostCalled(std::string_view method, const std::string_view* arg) override {
+            heard->push_back(std::string(method) + (arg ? " " + std::string(*arg) : "") + " " +
+                             std::to_string(static_cast<RecordingHost&>(*w_host).calls.size()));
+        }
+        HostBridge* w_host;
+    } leaver;
+    leaver.engine = &w.engine;
+    leaver.heard = &heard;
+    leaver.w_host = &w.host;
+    w.engine.AddObserver(leaver);
+    Watch watch(w.engine);
+    watch.onTimeScale = [&](float) { heard.push_back("watch"); };
+    w.engine.host().Call("ADShowBanner");
+    w.engine.host().Call("ADShowReward", "Reward");
+    w.engine.SetTimeScale(0.0f);
+    w.engine.SetTimeScale(1.0f);
+    EXPECT_THAT(heard, ElementsAre("ADShowBanner 0", "ADShowReward Reward 1", "leaver", "watch", "watch"));
+    EXPECT_EQ(w.host.calls.size(), 2u);
+}
+
 TEST(Engine, QuitIsRecordedAndReported) {
     World w({{"one", R"({ "objects": [] })"}});
     int quits = 0;
-    w.engine.hooks.onQuit = [&] { ++quits; };
+    Watch watch(w.engine);
+    watch.onQuit = [&] { ++quits; };
     EXPECT_FALSE(w.engine.quitRequested());
     w.engine.Quit();
     EXPECT_TRUE(w.engine.quitRequested());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/engine/EngineTestKit.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -20,7 +21,8 @@ int FixedSteps(World& w) {
 TEST(Time, TimeScaleScalesTheFrameTimeAndIsReportedEachTimeItIsSet) {
     World w({{"one", kOne}});
     std::vector<float> reported;
-    w.engine.hooks.onTimeScale = [&](float s) { reported.push_back(s); };
+    Watch watch(w.engine);
+    watch.onTimeScale = [&](float s) { reported.push_back(s); };
     w.Load("one");
     w.engine.Frame(0.5f);
     EXPECT_EQ(w.engine.deltaTime(), 0.5f);

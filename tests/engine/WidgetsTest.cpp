@@ -3,6 +3,7 @@
 
 #include "platform/headless/RecordingAudio.h"
 #include "tests/engine/EngineTestKit.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -27,7 +28,8 @@ constexpr const char* kOther = R"({ "objects": [
 
 TEST(Button, RunsBindingsThenListenersInOrderThenClicks) {
     World w({{"b", kButtons}});
-    w.engine.hooks.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
+    Watch watch(w.engine);
+    watch.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     w.Take();
     Button& go = w.Get<Button>("Go");
@@ -57,7 +59,8 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
     for (const Case& c : cases) {
         World w({{"b", kButtons}});
         int plays = 0;
-        w.engine.hooks.onAudioPlay = [&](AudioSource&) { ++plays; };
+        Watch watch(w.engine);
+        watch.onAudioPlay = [&](AudioSource&) { ++plays; };
         w.Load("b");
         Button& inner = *w.engine.FindPath("Panel/Inner")->GetComponent<Button>();
         int runs = 0;
@@ -71,7 +74,8 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
 
 TEST(Button, BindingsAndTheClickResolveTheirObjectsAtClickTime) {
     World w({{"b", kButtons}, {"other", kOther}});
-    w.engine.hooks.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
+    Watch watch(w.engine);
+    watch.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     GameObject& go = w.At("Go");
     w.engine.DontDestroyOnLoad(go);
@@ -145,7 +149,8 @@ TEST(AudioSource, PlayReachesTheHookAndTheOutputWithItsFrame) {
     RecordingAudio audio(w.engine);
     w.engine.SetAudioOutput(&audio);
     std::vector<std::string> heard;
-    w.engine.hooks.onAudioPlay = [&](AudioSource& s) { heard.push_back(s.clip); };
+    Watch watch(w.engine);
+    watch.onAudioPlay = [&](AudioSource& s) { heard.push_back(s.clip); };
     w.Load("b");
     AudioSource& sound = w.Get<AudioSource>("Sound");
     sound.Play();

@@ -20,6 +20,7 @@
 #include "level/Buttonevents.h"
 #include "app/GameComponents.h"
 #include "platform/headless/RecordingHost.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 
@@ -167,7 +168,8 @@ public:
 private:
     void start() {
         engine_ = std::make_unique<Engine>(registry_, *library_, host_);
-        engine_->hooks.onAudioPlay = [this](AudioSource& s) {
+        watch_.emplace(*engine_);
+        watch_->onAudioPlay = [this](AudioSource& s) {
             played_.push_back({&s, engine_->frameCount(), s.gameObject().weak()});
         };
         engine_->log().AddSink([this](std::string_view line) { log_.emplace_back(line); });
@@ -177,6 +179,7 @@ private:
     std::optional<SceneLibrary> library_;
     RecordingHost host_;
     std::unique_ptr<Engine> engine_;
+    std::optional<Watch> watch_;  // goes before the engine
     Buttonevents* ctl_ = nullptr;
     std::vector<Played> played_;
     std::vector<std::string> log_;

@@ -194,9 +194,10 @@ TEST(LevelPlaythrough, TapsReachWhatIsOnTopAndEveryCueComesAndGoes) {
             // The cue pulses while it waits, also after the stage behind it has moved on.
             GameObject& glow = *find.Find("Glow");
             RunUntil(rig, [&] { return !rig.Shown("background2"); });
-            const float before = glow.visual.size.x;
+            ASSERT_TRUE(glow.visual.color.has_value());
+            const int before = glow.visual.color->a;
             rig.Frames(2, 0.1f);
-            EXPECT_NE(glow.visual.size.x, before);
+            EXPECT_NE(glow.visual.color->a, before);
             // Nothing else is tappable but the companion: the bar is locked, the pause dimmed.
             EXPECT_EQ(TapAt(rig, kSlotZbj), "");
             const Vec2 spot = find.Find("Tap")->localPosition.xy();

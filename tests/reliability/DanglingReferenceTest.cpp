@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "platform/headless/RecordingHost.h"
 #include "tests/app/RunPartywalk.h"
+#include "tests/lib/Watch.h"
 
 namespace pw::test {
 namespace {
@@ -54,7 +55,8 @@ TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
     RecordingHost host;
     Engine engine(registry, scenes, host);
     std::vector<std::string> warnings;
-    engine.hooks.onWarning = [&](std::string_view line) { warnings.emplace_back(line); };
+    Watch watch(engine);
+    watch.onWarning = [&](std::string_view line) { warnings.emplace_back(line); };
     ASSERT_TRUE(engine.LoadSceneNow("play"));
     engine.Frame(0.02f);
     ASSERT_NE(AdEmpty::Instance, nullptr);

@@ -10,13 +10,10 @@ using ::testing::ElementsAre;
 
 TEST(RecordingHost, RecordsCallsAndServesStaticFields) {
     RecordingHost host;
-    std::vector<std::string> seen;
-    host.onCall = [&](const RecordingHost::CallRecord& c) { seen.push_back(c.method); };
     host.Call("showAd");
     host.Call("rewardAd", "Reward");
     EXPECT_THAT(host.calls, ElementsAre(RecordingHost::CallRecord{"showAd", std::nullopt},
                                         RecordingHost::CallRecord{"rewardAd", "Reward"}));
-    EXPECT_THAT(seen, ElementsAre("showAd", "rewardAd"));
     EXPECT_EQ(host.ReadStaticText("isTestAd"), std::nullopt);
     host.staticFields["isTestAd"] = "true";
     EXPECT_EQ(host.ReadStaticText("isTestAd"), "true");
