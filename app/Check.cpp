@@ -9,15 +9,18 @@ namespace pw {
 
 namespace {
 
-// Every picture and sound the valid scenes name, opened and decoded as the game would; and
-// references that will lose their object (warnings: the game runs on without them).
+// Every picture and sound the valid scenes name, opened and decoded as the game would; click
+// sounds that no scene holds; and references that will lose their object (warnings: the game
+// runs on without them).
 void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
                  std::vector<LoadError>& warnings) {
     AssetProbe probe(scenes.assetsDir());
+    std::vector<const SceneData*> valid;
     for (const std::string& name : scenes.buildList()) {
         std::vector<LoadError> ignored;  // reported by CheckAll already
         const SceneData* scene = scenes.Get(name, ignored);
         if (!scene) continue;
+        valid.push_back(scene);
         for (LoadError& w : ReferencesIntoSelfDestroyingObjects(*scene)) warnings.push_back(std::move(w));
         for (const AssetUse& use : AssetsNamed(*scene)) {
             const std::string& why = use.sound ? probe.Sound(use.path) : probe.Picture(use.path);
@@ -26,6 +29,7 @@ void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
                                     "cannot load " + use.path + ": " + why});
         }
     }
+    for (LoadError& p : ClickSoundsFoundNowhere(valid)) problems.push_back(std::move(p));
 }
 
 }  // namespace

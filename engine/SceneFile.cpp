@@ -404,6 +404,33 @@ std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scen
     return warnings;
 }
 
+std::vector<LoadError> ClickSoundsFoundNowhere(std::span<const SceneData* const> scenes) {
+    auto heldSomewhere = [&](std::string_view path) {
+        for (const SceneData* s : scenes) {
+            const ObjectData* o = resolve(s->roots, path);
+            if (o && carries(*o, "AudioSource")) return true;
+        }
+        return false;
+    };
+    std::vector<LoadError> problems;
+    for (const SceneData* scene : scenes) {
+        std::vector<Placed> placed;
+        for (const ObjectData& root : scene->roots) place(root, "", nullptr, nullptr, placed);
+        for (const Placed& at : placed)
+            for (const ComponentData& c : at.object->components) {
+                if (!c.type->hasName("Button")) continue;
+                for (const FieldValue& v : c.values) {
+                    if (v.field->name != "clickSound") continue;
+                    const auto& path = std::get<std::string>(v.value);
+                    if (path.empty() || heldSomewhere(path)) continue;
+                    problems.push_back({scene->file, at.path, c.typeName + ".clickSound",
+                                        "no scene of the build has an AudioSource at " + inQuotes(path)});
+                }
+            }
+    }
+    return problems;
+}
+
 std::vector<AssetUse> AssetsNamed(const SceneData& scene) {
     std::vector<AssetUse> out;
     for (const ObjectData& root : scene.roots) collectAssets(root, "", out);

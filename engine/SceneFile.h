@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,6 +89,11 @@ std::vector<AssetUse> AssetsNamed(const SceneData& scene);
 // destroys its own object as it wakes whenever an instance already lives, as a second ad manager
 // does), from outside that object. One warning each, naming the referring object and field.
 std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scene);
+
+// Buttons whose click sound (Button.clickSound) names a path at which no scene of `scenes` holds
+// an AudioSource. Found at click time, a button kept across loads clicks with the scene it is
+// in, so only a path that no scene holds is surely wrong. One problem each.
+std::vector<LoadError> ClickSoundsFoundNowhere(std::span<const SceneData* const> scenes);
 
 // Parses and validates one scene file. On success returns the scene; otherwise appends every
 // problem found to `errors` and returns nullopt. Never throws.

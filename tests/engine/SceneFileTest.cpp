@@ -202,6 +202,34 @@ TEST(SceneFile, AssetsNamedListsEveryPictureAndSoundWithItsPlace) {
                                                 "Canvas/L AudioSource.clip sounds/fail.ogg sound"}));
 }
 
+// A click may name a path of another scene (a kept button clicks with the scene it is in), but
+// not one that no scene holds, nor an object without a sound.
+TEST(SceneFile, ClickSoundsFoundNowhereAreReported) {
+    static const Registry registry = MakeTestRegistry();
+    std::vector<LoadError> errors;
+    auto menu = ParseScene("menu", "scenes/menu.json", R"({ "objects": [
+      { "name": "Kept", "children": [
+        { "name": "Yes", "components": [ { "type": "Button", "clickSound": "Audio/Click" } ] },
+        { "name": "Typo", "components": [ { "type": "Button", "clickSound": "Audio/Clik" } ] },
+        { "name": "Mute", "components": [ { "type": "Button" } ] } ] },
+      { "name": "Plain", "components": [ { "type": "Button", "clickSound": "/Kept" } ] } ] })",
+                           registry, errors);
+    auto level = ParseScene("level", "scenes/level.json", R"({ "objects": [
+      { "name": "Audio", "children": [
+        { "name": "Click", "components": [ { "type": "AudioSource", "clip": "sounds/click.ogg" } ] } ] },
+      { "name": "Go", "components": [ { "type": "Button", "clickSound": "/Audio/Click" } ] } ] })",
+                            registry, errors);
+    ASSERT_TRUE(menu && level) << (errors.empty() ? "" : errors[0].str());
+    const SceneData* both[] = {&*menu, &*level};
+    std::vector<std::string> found;
+    for (const LoadError& e : ClickSoundsFoundNowhere(both)) found.push_back(e.str());
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "scenes/menu.json: Kept/Typo: Button.clickSound: no scene of the build has an "
+                         "AudioSource at \"Audio/Clik\"",
+                         "scenes/menu.json: Plain: Button.clickSound: no scene of the build has an "
+                         "AudioSource at \"/Kept\""}));
+}
+
 TEST(SceneFile, EveryKindOfValueReachesTheComponents) {
     World w({{"s", R"({ "objects": [
       { "name": "Canvas", "position": [10, 20], "children": [
