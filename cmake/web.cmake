@@ -1,7 +1,8 @@
-# The browser build (emcmake cmake -DPW_WEB_LIBS=DIR): SDL2 and its satellites come as static
+# The browser build (emcmake cmake -DPW_WEB_LIBS=DIR; with -DPW_CORE_ONLY=ON, the core tests
+# for node, which need no SDL): SDL2 and its satellites come as static
 # libraries built by scripts/web_libs.sh, the header-only libraries from Debian's /usr/include,
 # seen through a folder of their own so that the host's C headers stay out of the way.
-if(NOT PW_WEB_LIBS)
+if(NOT PW_WEB_LIBS AND NOT PW_CORE_ONLY)
   message(FATAL_ERROR "The browser build needs -DPW_WEB_LIBS=DIR (scripts/web_libs.sh prints it)")
 endif()
 

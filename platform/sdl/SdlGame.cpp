@@ -156,8 +156,11 @@ bool SdlGame::open(std::string* error) {
     IMG_Init(IMG_INIT_PNG);
 
     painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
-    // A frame waits for its pictures only while nobody has asked the game to end.
+#if !defined(__EMSCRIPTEN__)
+    // A frame waits for its pictures only while nobody has asked the game to end. (A page has
+    // no threads: there the frame rasterises what it draws itself.)
     painter_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
+#endif
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
