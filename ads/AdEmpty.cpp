@@ -72,7 +72,8 @@ void AdEmpty::Awake() {
     Instance = this;
     engine().DontDestroyOnLoad(gameObject());
     // Only this pair is reachable from the host; the inbox drops messages to anything else.
-    engine().inbox().Register(gameObject().name(), std::string(kRewardOperation),
+    // Under the name the host sends to, whatever this object is called in the scene.
+    engine().inbox().Register(std::string(kAdManagerObject), std::string(kRewardOperation),
                               [self = weakSelf(this)](std::string_view message) {
                                   if (AdEmpty* live = self.get())
                                       live->ReceiveRewardFromAndroid(std::string(message));
@@ -90,7 +91,7 @@ void AdEmpty::OnDestroy() {
     if (sceneLoadedHandler_ != 0) engine().RemoveSceneLoadedHandler(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
     if (Instance != this) return;
-    if (registeredReceiver_) engine().inbox().Unregister(gameObject().name(), kRewardOperation);
+    if (registeredReceiver_) engine().inbox().Unregister(kAdManagerObject, kRewardOperation);
     registeredReceiver_ = false;
     Instance = nullptr;
     platform = platformName::VIVO;

@@ -410,12 +410,7 @@ void Engine::removeDestroyed() {
         for (GameObject* o : doomed) {
             if (o->destroyFired_) continue;
             o->destroyFired_ = true;
-            for (std::size_t i = 0; i < o->components_.size(); ++i) {
-                Component& c = *o->components_[i];
-                if (!c.enabled_) continue;
-                c.enabled_ = false;
-                c.OnDisable();
-            }
+            for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->disable();
             for (std::size_t i = 0; i < o->components_.size(); ++i)
                 if (o->components_[i]->awoken_ && !o->components_[i]->stopped_)
                     o->components_[i]->OnDestroy();

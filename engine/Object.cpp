@@ -49,19 +49,12 @@ void GameObject::fireEnable() {
     // Indexes, not iterators: callbacks may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
-        Component& c = *components_[i];
-        if (!c.awoken_ && !c.stopped_) {
-            c.awoken_ = true;
-            c.Awake();
-        }
+        components_[i]->wake();
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
         // A callback may have shown this object already (a sibling's OnEnable showing it).
-        Component& c = *components_[i];
-        if (c.enabled_ || c.stopped_) continue;
-        c.enabled_ = true;
-        c.OnEnable();
+        components_[i]->enable();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (destroyed_ || !activeInHierarchy()) return;
@@ -71,12 +64,7 @@ void GameObject::fireEnable() {
 }
 
 void GameObject::fireDisable() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (!c.enabled_) continue;
-        c.enabled_ = false;
-        c.OnDisable();
-    }
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->disable();
     for (std::size_t i = 0; i < children_.size(); ++i) {
         GameObject& child = *children_[i];
         if (child.activeSelf_ && !child.destroyed_) child.fireDisable();
@@ -143,12 +131,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, const 
         // Added by code to a running object: it wakes up as if it had been there when shown.
         if (!destroyed_ && activeInHierarchy()) {
             Engine::BusyScope busy(*engine_);
-            ref.awoken_ = true;
-            ref.Awake();
-            if (!destroyed_ && activeInHierarchy() && !ref.enabled_) {
-                ref.enabled_ = true;
-                ref.OnEnable();
-            }
+            ref.wake();
+            if (!destroyed_ && activeInHierarchy()) ref.enable();
         }
     }
     return ref;

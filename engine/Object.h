@@ -101,6 +101,23 @@ private:
     bool started_ = false;
     bool enabled_ = false;  // OnEnable ran and OnDisable has not since
     bool stopped_ = false;
+    // The three transitions, each written once: a callback runs only on a change, and a
+    // stopped component is neither woken nor enabled again.
+    void wake() {
+        if (awoken_ || stopped_) return;
+        awoken_ = true;
+        Awake();
+    }
+    void enable() {
+        if (enabled_ || stopped_) return;
+        enabled_ = true;
+        OnEnable();
+    }
+    void disable() {
+        if (!enabled_) return;
+        enabled_ = false;
+        OnDisable();
+    }
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 

@@ -99,6 +99,24 @@ TEST(AdEmptyLifecycle, TheEndOfARunClearsTheInstanceAndTheHostReceiver) {
     EXPECT_FALSE(AdEmpty::isCallTestAD);
 }
 
+// The host addresses the ad manager by one fixed name: a scene that calls its object otherwise
+// still gets the reward, and the receiver goes with the manager.
+TEST(AdEmptyLifecycle, TheRewardReachesAManagerWhateverItsObjectIsCalled) {
+    RecordingHost host;
+    std::string scene = kAdMenuScene;
+    for (const std::string from : {"\"name\": \"AdEmpty\"", "\"AdEmpty/"})
+        scene.replace(scene.find(from), from.size(), from == "\"AdEmpty/" ? "\"Ads/" : "\"name\": \"Ads\"");
+    AdRig rig(host, {{"menu", scene}});
+    rig.Load("menu");
+    AdEmpty& ad = rig.Get<AdEmpty>("Ads");
+    int paid = 0;
+    ad.onReward = [&] { ++paid; };
+    EXPECT_TRUE(rig.engine().inbox().DeliverNow(kAdManagerObject, kRewardOperation, kRewardAward));
+    EXPECT_EQ(paid, 1);
+    rig.Shutdown();
+    EXPECT_EQ(AdEmpty::Instance, nullptr);
+}
+
 // Init's scene-loaded registration belongs to the ad manager: calling it again renews it, and
 // it goes when the ad manager does.
 TEST(AdEmptyLifecycle, InitKeepsOneSceneLoadedRegistrationWhileTheManagerLives) {
