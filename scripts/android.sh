@@ -140,6 +140,16 @@ java_classes() {
     javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$classes" -d "$classes" \
       $(find "$root/platform/android/java" -name '*.java')
   fi
+  # The names the host answers a rewarded ad with are the game's own (ads/AdEmpty.h).
+  local constants want
+  constants=$(javap -constants -classpath "$classes" "$host_activity")
+  for want in "AD_MANAGER kAdManagerObject" "REWARD_OPERATION kRewardOperation" "REWARD kRewardAward"; do
+    local java=${want% *} cpp=${want#* } value
+    value=$(sed -n "s/.*$cpp = \"\([^\"]*\)\";.*/\1/p" "$root/ads/AdEmpty.h")
+    [ -n "$value" ] || die "no $cpp in ads/AdEmpty.h"
+    grep -qF "String $java = \"$value\";" <<<"$constants" ||
+      die "HostActivity.$java is not \"$value\", the game's $cpp"
+  done
   step "dex"
   if [ -x "$tools/d8" ]; then
     "$tools/d8" --release --min-api "$min_sdk" --lib "$android_jar" --output "$stage" \
