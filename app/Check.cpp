@@ -23,7 +23,7 @@ void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
         valid.push_back(scene);
         for (LoadError& w : ReferencesIntoSelfDestroyingObjects(*scene)) warnings.push_back(std::move(w));
         for (const AssetUse& use : AssetsNamed(*scene)) {
-            const std::string& why = use.sound ? probe.Sound(use.path) : probe.Picture(use.path);
+            const std::string& why = use.sound ? probe.Sound(use.path, use.streamed) : probe.Picture(use.path);
             if (!why.empty())
                 problems.push_back({scene->file, use.objectPath, use.field,
                                     "cannot load " + use.path + ": " + why});

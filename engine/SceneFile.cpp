@@ -350,7 +350,12 @@ void collectAssets(const ObjectData& o, const std::string& parentPath, std::vect
             const bool picture = f.kind == FieldKind::Sprite;
             if (!picture && !(f.kind == FieldKind::String && f.flags.sound)) continue;
             const std::string& file = std::get<std::string>(v.value);
-            if (!file.empty()) out.push_back({path, c.typeName + "." + std::string(f.name), file, !picture});
+            if (file.empty()) continue;
+            bool loops = false;  // the component's own loop flag, as written
+            for (const FieldValue& other : c.values)
+                if (other.field->name == "loop" && other.field->kind == FieldKind::Bool)
+                    loops = std::get<bool>(other.value);
+            out.push_back({path, c.typeName + "." + std::string(f.name), file, !picture, !picture && loops});
         }
     for (const ObjectData& child : o.children) collectAssets(child, path, out);
 }

@@ -80,6 +80,7 @@ struct AssetUse {
     std::string field;       // "sprite", "AudioSource.clip"
     std::string path;        // below the assets folder, as written
     bool sound = false;      // a sound; otherwise a picture
+    bool streamed = false;   // a sound whose component loops it (`loop`): music, streamed
 };
 
 // Every asset `scene` names, in file order (a path named twice is listed twice).

@@ -53,48 +53,14 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // [SECTION] Button operations
-    void TsDisplay();
-    void SwkDisplay();
-    void ZbjDisplay();
-    void CeDisplay();
-    void YjDisplay();
-    void XtqDisplay();  // Xtq has no character code: nothing to show
+    // [SECTION] Operations the frame calls (move, switch)
+    // Listed once, with what each does where its name does not say it, in ButtoneventsOps.h.
+#define X(name) void name();
+#include "level/ButtoneventsOps.h"
+#undef X
 
-    void ButtonTs();
-    void ButtonSwk();
-    void ButtonZbj();
-    void ButtonCe();
-    void ButtonYj();
-
-    void ButtonFindSwk();
-    void ButtonFindZbj();
-    void ButtonFindCe();
-    void ButtonFindYj();
-    void ButtonFindXtq();  // the last companion: level clear
-
-    void ButtonPaused();
-    void ButtonGoon();
-    void ButtonMusic();
-    void ButtonSound();
-    void BackToMain();
-
-    // Offers a rewarded ad; the ad manager runs GrantReward through a weak reference once paid.
-    void AD();
     // What a paid-out rewarded ad does: 30 more seconds, game-over panel away, resume.
     void GrantReward();
-
-    // [SECTION] Operations the frame calls (move, switch)
-    void Move();  // walker Ts
-    void SwkMove();
-    void ZbjMove();
-    void CeMove();
-    void YjMove();
-
-    void SwkSwitch();
-    void ZbjSwitch();
-    void CeSwitch();
-    void YjSwitch();
-    void XtqSwitch();
 
 private:
     bool pauseButtonLive() const;

@@ -20,38 +20,9 @@ void RegisterLevel(Registry& registry) {
 #define X(fieldType, name, flags) type.field<&Buttonevents::name>(#name, flags);
 #include "level/ButtoneventsFields.h"
 #undef X
-    type.PW_OP(Buttonevents, TsDisplay)
-        .PW_OP(Buttonevents, SwkDisplay)
-        .PW_OP(Buttonevents, ZbjDisplay)
-        .PW_OP(Buttonevents, CeDisplay)
-        .PW_OP(Buttonevents, YjDisplay)
-        .PW_OP(Buttonevents, XtqDisplay)
-        .PW_OP(Buttonevents, ButtonTs)
-        .PW_OP(Buttonevents, ButtonSwk)
-        .PW_OP(Buttonevents, ButtonZbj)
-        .PW_OP(Buttonevents, ButtonCe)
-        .PW_OP(Buttonevents, ButtonYj)
-        .PW_OP(Buttonevents, ButtonFindSwk)
-        .PW_OP(Buttonevents, ButtonFindZbj)
-        .PW_OP(Buttonevents, ButtonFindCe)
-        .PW_OP(Buttonevents, ButtonFindYj)
-        .PW_OP(Buttonevents, ButtonFindXtq)
-        .PW_OP(Buttonevents, ButtonPaused)
-        .PW_OP(Buttonevents, ButtonGoon)
-        .PW_OP(Buttonevents, ButtonMusic)
-        .PW_OP(Buttonevents, ButtonSound)
-        .PW_OP(Buttonevents, BackToMain)
-        .PW_OP(Buttonevents, AD)
-        .PW_OP(Buttonevents, Move)
-        .PW_OP(Buttonevents, SwkMove)
-        .PW_OP(Buttonevents, ZbjMove)
-        .PW_OP(Buttonevents, CeMove)
-        .PW_OP(Buttonevents, YjMove)
-        .PW_OP(Buttonevents, SwkSwitch)
-        .PW_OP(Buttonevents, ZbjSwitch)
-        .PW_OP(Buttonevents, CeSwitch)
-        .PW_OP(Buttonevents, YjSwitch)
-        .PW_OP(Buttonevents, XtqSwitch);
+#define X(name) type.PW_OP(Buttonevents, name);
+#include "level/ButtoneventsOps.h"
+#undef X
 }
 
 }  // namespace pw

@@ -5,12 +5,15 @@
 #include <SDL_mixer.h>
 
 #include "engine/AssetFile.h"
+#include "platform/sdl/Audio.h"    // RefuseSound
+#include "platform/sdl/Painter.h"  // RefusePicture, the rasterising deadline
 #include "platform/sdl/QuietStderr.h"
+#include "platform/sdl/Rasteriser.h"
 
 namespace pw {
 
 namespace {
-// Decoding only: a small raster is enough to parse the SVG and cheap to draw.
+// A small raster is enough to parse the SVG, and cheap to draw.
 constexpr int kSvgProbeSize = 64;
 
 bool EndsWith(const std::string& s, std::string_view tail) {
@@ -38,39 +41,70 @@ AssetProbe::~AssetProbe() {
 
 const std::string& AssetProbe::Picture(const std::string& path) {
     auto it = pictures_.find(path);
-    if (it == pictures_.end()) it = pictures_.emplace(path, probe(path, false)).first;
+    if (it == pictures_.end()) it = pictures_.emplace(path, probe(path, false, false)).first;
     return it->second;
 }
 
-const std::string& AssetProbe::Sound(const std::string& path) {
-    auto it = sounds_.find(path);
-    if (it == sounds_.end()) it = sounds_.emplace(path, probe(path, true)).first;
+const std::string& AssetProbe::Sound(const std::string& path, bool streamed) {
+    auto& known = streamed ? music_ : sounds_;
+    auto it = known.find(path);
+    if (it == known.end()) it = known.emplace(path, probe(path, true, streamed)).first;
     return it->second;
 }
 
-std::string AssetProbe::probe(const std::string& path, bool sound) {
+std::string AssetProbe::probe(const std::string& path, bool sound, bool streamed) {
     std::string why;
     const auto bytes =
         ReadAssetFile(assetsDir_ + "/" + path, sound ? AssetKind::Sound : AssetKind::Picture, &why);
     if (!bytes) return why;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    if (!rw) return SDL_GetError();
     if (sound) {
-        if (!audioOpen_) {
+        if (!audioOpen_) return "";  // no decoder to ask; the file at least reads
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        if (!rw) return SDL_GetError();
+        if (streamed) {  // music is opened, as the game opens it, and streams
+            Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+            if (!music) return Mix_GetError();
+            Mix_FreeMusic(music);
+            return "";
+        }
+        if (std::string refused = SdlAudio::RefuseSound(*bytes); !refused.empty()) {
             SDL_RWclose(rw);
-            return "";  // no decoder to ask; the file at least reads
+            return refused;
         }
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
         if (!chunk) return Mix_GetError();
         Mix_FreeChunk(chunk);
         return "";
     }
-    SDL_Surface* surface = EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, kSvgProbeSize, kSvgProbeSize)
-                                                  : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
+    if (std::string refused = Painter::RefusePicture(path, *bytes); !refused.empty()) return refused;
+    return EndsWith(path, ".svg") ? rasterise(*bytes) : decodePng(*bytes);
+}
+
+std::string AssetProbe::decodePng(const std::string& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) return IMG_GetError();
     SDL_FreeSurface(surface);
     return "";
+}
+
+// On a worker, as the game does, and given up after the game's own deadline: a picture whose
+// drawing never ends must not hang the checker either.
+std::string AssetProbe::rasterise(const std::string& bytes) {
+    if (!rasteriser_) rasteriser_ = std::make_unique<Rasteriser>(1);
+    auto job = std::make_shared<Rasteriser::Job>();
+    job->source = std::make_shared<const std::string>(bytes);
+    job->w = job->h = kSvgProbeSize;
+    rasteriser_->Submit(job, true);
+    while (!job->done.load()) {
+        if (job->running() > Painter::kCoarseDeadline) {
+            rasteriser_->Abandon(job);
+            return "rasterising took longer than " +
+                   std::to_string(Painter::kCoarseDeadline.count() / 1000) + " s; given up";
+        }
+        rasteriser_->WaitAny(std::chrono::milliseconds(10));
+    }
+    return job->surface ? "" : job->error;
 }
 
 }  // namespace pw

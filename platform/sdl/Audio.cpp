@@ -67,18 +67,23 @@ void SdlAudio::reportOnce(const std::string& clip, const std::string& why) {
         std::fprintf(stderr, "partywalk: cannot load %s: %s\n", clip.c_str(), why.c_str());
 }
 
+std::string SdlAudio::RefuseSound(const std::string& bytes) {
+    // Decoded whole into memory: three hours of silence would be gigabytes, so its length is
+    // asked of the decoder first.
+    const double seconds = Duration(bytes);
+    if (seconds <= kMaxSoundSeconds) return "";
+    return FormatDuration(seconds) + " long, longer than the " + FormatDuration(kMaxSoundSeconds) +
+           " a sound may be";
+}
+
 Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     std::string why;
     if (const auto bytes = ReadAssetFile(assetsDir_ + "/" + clip, AssetKind::Sound, &why)) {
-        // Decoded whole into memory: three hours of silence would be gigabytes, so its length is
-        // asked of the decoder first.
-        const double seconds = Duration(*bytes);
-        if (seconds > kMaxSoundSeconds) {
-            reportOnce(clip, FormatDuration(seconds) + " long, longer than the " +
-                                 FormatDuration(kMaxSoundSeconds) + " a sound may be");
+        if (const std::string refused = RefuseSound(*bytes); !refused.empty()) {
+            reportOnce(clip, refused);
         } else {
             SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
             c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;

@@ -21,6 +21,9 @@ public:
     // Sounds that are not music are decoded whole: 2 minutes is 21 MB of samples, and the
     // game's own are a few seconds. Music streams, whatever its length.
     static constexpr double kMaxSoundSeconds = 120.0;
+    // Why a sound that is not music is refused before it is decoded whole (too long); empty
+    // when it may be decoded. `check` asks the same.
+    static std::string RefuseSound(const std::string& bytes);
 
     explicit SdlAudio(std::string assetsDir);
     ~SdlAudio() override;

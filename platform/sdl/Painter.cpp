@@ -260,22 +260,24 @@ std::optional<std::string> Painter::readPicture(const std::string& path) {
     return bytes;
 }
 
+std::string Painter::RefusePicture(std::string_view path, std::string_view bytes) {
+    if (EndsWith(path, ".svg")) return "";
+    // Decoded before anything could be said about its size: a 1.5 MB PNG can hold 3 GB.
+    std::uint64_t w = 0, h = 0;
+    if (!PngSize(bytes, &w, &h)) return "not an SVG or PNG picture";
+    if (w * h > kMaxPicturePixels)
+        return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+               Megapixels(kMaxPicturePixels) + " a picture may have";
+    return "";
+}
+
 SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
     const std::optional<std::string> bytes = readPicture(path);
     if (!bytes) return nullptr;
     const bool svg = EndsWith(path, ".svg");
-    if (!svg) {
-        // Decoded before anything could be said about its size: a 1.5 MB PNG can hold 3 GB.
-        std::uint64_t pw = 0, ph = 0;
-        if (!PngSize(*bytes, &pw, &ph)) {
-            reportOnce(path, "not an SVG or PNG picture");
-            return nullptr;
-        }
-        if (pw * ph > kMaxPicturePixels) {
-            reportOnce(path, std::to_string(pw) + " x " + std::to_string(ph) + " pixels, more than the " +
-                                 Megapixels(kMaxPicturePixels) + " a picture may have");
-            return nullptr;
-        }
+    if (const std::string refused = RefusePicture(path, *bytes); !refused.empty()) {
+        reportOnce(path, refused);
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) {

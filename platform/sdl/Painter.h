@@ -78,6 +78,9 @@ public:
     // The most pixels one picture is decoded or rasterised to (64 MiB): a 4K screen is 8.3
     // million. A PNG with more is refused; an SVG shown larger is rasterised smaller.
     static constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
+    // Why a picture file is refused before it is decoded ("not an SVG or PNG picture", a PNG of
+    // too many pixels); empty when it may be decoded. `check` asks the same.
+    static std::string RefusePicture(std::string_view path, std::string_view bytes);
 
 private:
     struct ArtKey {

@@ -82,15 +82,18 @@ TEST(PartywalkCheck, ReportsEveryProblemOfABrokenScene) {
 }
 
 // Each picture or sound that will not load is named by scene, object and field, with why (the
-// decoders' own words for what they cannot decode).
+// decoders' own words for what they cannot decode), by the game's own rules for pictures and
+// sounds.
 TEST(PartywalkCheck, NamesEveryAssetThatDoesNotLoad) {
     auto o = partywalk("check --assets '" PW_FIXTURES_DIR "/check'");
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_EQ(o.err, "");
     const std::vector<std::string> expected{
         "scenes/menu.json: Canvas/Typo: sprite: cannot load art/fnie.svg: No such file or directory",
-        "scenes/menu.json: Canvas/Junk: sprite: cannot load art/junk.png: ",
+        "scenes/menu.json: Canvas/Junk: sprite: cannot load art/junk.png: not an SVG or PNG picture",
         "scenes/menu.json: Canvas/Folder: sprite: cannot load art/folder.svg: not a regular file but a directory",
+        // Its dashes would keep the rasteriser busy for ever: given up as the game gives it up.
+        "scenes/menu.json: Canvas/Endless: sprite: cannot load art/endless.svg: rasterising took longer than 3 s; given up",
         "scenes/menu.json: Canvas/Music: AudioSource.clip: cannot load sounds/junk.ogg: ",
         "scenes/level.json: Fail: AudioSource.clip: cannot load sounds/none.ogg: No such file or directory"};
     std::istringstream lines(o.out);

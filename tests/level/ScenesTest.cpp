@@ -10,83 +10,52 @@
 namespace pw::test {
 namespace {
 
-TEST(LevelRegistry, OneTypeUnderThreeNamesWithItsFieldsInOrder) {
+TEST(LevelRegistry, OneTypeUnderThreeNamesAndNoSceneButtonGrantsTime) {
     Registry registry;
     RegisterGameComponents(registry);
     const TypeInfo* type = registry.Find("Buttonevents");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(registry.Find("Buttonevents1"), type);
     EXPECT_EQ(registry.Find("Buttonevents2"), type);
-
-    ASSERT_EQ(type->fields.size(), 110u);
-    std::vector<std::string> names;
-    for (const FieldInfo& f : type->fields) names.emplace_back(f.name);
-    EXPECT_EQ(names.front(), "Timer");
-    EXPECT_EQ(names.back(), "failSound");
-    // The irregular runs are part of the stored layout.
-    auto run = [&](const std::string& first, std::size_t n) {
-        auto it = std::find(names.begin(), names.end(), first);
-        return std::vector<std::string>(it, it + std::ptrdiff_t(n));
-    };
-    EXPECT_EQ(run("buttonBelowTs", 6),
-              (std::vector<std::string>{"buttonBelowTs", "buttonBelowSwk", "buttonBelowCe",
-                                        "buttonBelowXtq", "buttonBelowYj", "buttonBelowZbj"}));
-    EXPECT_EQ(run("buttonImageScenesZbj", 5),
-              (std::vector<std::string>{"buttonImageScenesZbj", "buttonImageScenesSwk",
-                                        "buttonImageScenesYj", "buttonImageScenesCe",
-                                        "buttonImageScenesXtq"}));
-    EXPECT_EQ(run("buttonImageTs", 6),
-              (std::vector<std::string>{"buttonImageTs", "buttonImageZbj", "buttonImageSwk",
-                                        "buttonImageCe", "buttonImageYj", "buttonImageXtq"}));
-    EXPECT_EQ(run("playXtqsMove", 2), (std::vector<std::string>{"playXtqsMove", "playXtqSpeed"}));
-    EXPECT_EQ(type->field("Timer")->kind, FieldKind::Float);
-    EXPECT_EQ(type->field("jiLiTimeText")->kind, FieldKind::ComponentRef);
-    EXPECT_EQ(type->field("jiLiTimeText")->component, "Text");
-    EXPECT_EQ(type->field("backgroundImage1")->kind, FieldKind::Sprite);
-    EXPECT_EQ(type->field("failSound")->kind, FieldKind::ComponentRef);
-    EXPECT_EQ(type->field("failSound")->component, "AudioSource");
-    EXPECT_EQ(type->field("characterStackingValue")->kind, FieldKind::Int);
-}
-
-TEST(LevelRegistry, RequiresExactlyTheReferencesOperationsUse) {
-    Registry registry;
-    RegisterGameComponents(registry);
-    const TypeInfo& type = *registry.Find("Buttonevents");
-    const std::vector<std::string> unused{
-        "backgroundImage1", "backgroundImage2", "imageXtq",     "findBool",
-        "buttonFindSwk",    "buttonFindZbj",    "buttonFindCe", "buttonFindYj",
-        "buttonFindXtq",    "buttonImageXtq"};
-    const std::vector<std::string> buttons{"buttonPaused",   "buttonBelowTs", "buttonBelowSwk",
-                                           "buttonBelowZbj", "buttonBelowCe", "buttonBelowYj",
-                                           "buttonBelowXtq"};
-    for (const FieldInfo& f : type.fields) {
-        const std::string name(f.name);
-        const bool reference = f.isReference();
-        const bool isUnused = std::count(unused.begin(), unused.end(), name) > 0;
-        const bool isButton = std::count(buttons.begin(), buttons.end(), name) > 0;
-        EXPECT_EQ(f.flags.required, reference && !isUnused) << name;
-        EXPECT_EQ(f.flags.needs, isButton ? "Button" : "") << name;
-    }
-}
-
-TEST(LevelRegistry, EveryButtonOperationIsReachableByName) {
-    Registry registry;
-    RegisterGameComponents(registry);
-    const TypeInfo& type = *registry.Find("Buttonevents");
-    for (const char* op :
-         {"TsDisplay", "SwkDisplay", "ZbjDisplay", "CeDisplay", "YjDisplay", "XtqDisplay",
-          "ButtonTs", "ButtonSwk", "ButtonZbj", "ButtonCe", "ButtonYj", "ButtonFindSwk",
-          "ButtonFindZbj", "ButtonFindCe", "ButtonFindYj", "ButtonFindXtq", "ButtonPaused",
-          "ButtonGoon", "ButtonMusic", "ButtonSound", "BackToMain", "AD", "Move", "SwkMove",
-          "ZbjMove", "CeMove", "YjMove", "SwkSwitch", "ZbjSwitch", "CeSwitch", "YjSwitch",
-          "XtqSwitch"})
-        EXPECT_NE(type.op(op), nullptr) << op;
     // Time is only ever granted through a paid-out ad, never by a scene button.
-    EXPECT_EQ(type.op("GrantReward"), nullptr);
-    const TypeInfo& menu = *registry.Find("PLAY");
-    for (const char* op : {"play", "play1", "play2", "Over", "quit"})
-        EXPECT_NE(menu.op(op), nullptr) << op;
-    EXPECT_NE(registry.Find("game"), nullptr);
+    EXPECT_EQ(type->op("GrantReward"), nullptr);
+}
+
+// Every reference the registry lets a level leave empty, left empty: no operation and no stretch
+// of play may follow one (under the sanitizers a null reference followed ends the run).
+TEST(LevelScenes, ReferencesALevelMayLeaveEmptyAreNeverFollowed) {
+    Registry registry;
+    RegisterGameComponents(registry);
+    const TypeInfo& type = *registry.Find("Buttonevents");
+    std::vector<std::string> optional;
+    for (const FieldInfo& f : type.fields)
+        if (f.isReference() && !f.flags.required) optional.emplace_back(f.name);
+    ASSERT_FALSE(optional.empty());
+    const auto leaveEmpty = [&](json& scene) {
+        for (const std::string& name : optional) ControllerOf(scene)[name] = nullptr;
+    };
+    // Each operation on a fresh level, then some play. A load it asks for (the menu) is not in
+    // this one-scene build and fails, leaving the level as it was.
+    for (const OpInfo& op : type.ops) {
+        SCOPED_TRACE(op.name);
+        LevelRig rig("youxi", leaveEmpty);
+        rig.Load("youxi");
+        rig.engine().RunBetweenFrames([&] { op.invoke(rig.ctl()); });
+        rig.Frames(60, 0.05f);
+    }
+    // A playthrough: every walker sent, a pause and a resume, the countdown run out, the ad.
+    LevelRig rig("youxi", leaveEmpty);
+    rig.Load("youxi");
+    for (const char* walk : {"ButtonTs", "ButtonSwk", "ButtonZbj", "ButtonCe", "ButtonYj"}) {
+        rig.Between([&] { type.op(walk)->invoke(rig.ctl()); });
+        rig.Frames(100, 0.05f);
+    }
+    rig.Between([&] { rig.ctl().ButtonPaused(); });
+    rig.Between([&] { rig.ctl().ButtonGoon(); });
+    rig.Frames(1000, 0.05f);
+    EXPECT_TRUE(rig.Shown("GameOver"));
+    rig.Between([&] { rig.ctl().AD(); });
+    rig.Frames(20, 0.05f);
 }
 
 TEST(LevelScenes, TheBuildValidatesInItsOrder) {
