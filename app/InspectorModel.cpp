@@ -4,24 +4,14 @@
 
 namespace pw {
 
-struct InspectorModel::Shared {
-    std::deque<std::string> log;
-};
+InspectorModel::InspectorModel(Engine& engine) : engine_(&engine) { engine.AddObserver(*this); }
 
-InspectorModel::InspectorModel(Engine& engine)
-    : engine_(&engine), shared_(std::make_shared<Shared>()) {
-    std::weak_ptr<Shared> weak = shared_;
-    engine.log().AddSink([weak](std::string_view line) {
-        auto shared = weak.lock();
-        if (!shared) return;
-        shared->log.emplace_back(line);
-        if (shared->log.size() > kLogLines) shared->log.pop_front();
-    });
+InspectorModel::~InspectorModel() { engine_->RemoveObserver(*this); }
+
+void InspectorModel::LogLine(std::string_view line) {
+    log_.emplace_back(line);
+    if (log_.size() > kLogLines) log_.pop_front();
 }
-
-InspectorModel::~InspectorModel() = default;
-
-const std::deque<std::string>& InspectorModel::logLines() const { return shared_->log; }
 
 // [SECTION] Fields
 

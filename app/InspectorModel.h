@@ -14,13 +14,13 @@
 
 namespace pw {
 
-class InspectorModel {
+class InspectorModel : private EngineObserver {
 public:
     static constexpr std::size_t kLogLines = 64;
     static constexpr double kPollSeconds = 1.0;
 
     explicit InspectorModel(Engine& engine);
-    ~InspectorModel();
+    ~InspectorModel() override;
     InspectorModel(const InspectorModel&) = delete;
     InspectorModel& operator=(const InspectorModel&) = delete;
 
@@ -40,7 +40,7 @@ public:
     std::string Describe(Component& component, const FieldInfo& field) const;
 
     // [SECTION] Log: the last kLogLines lines the engine recorded, oldest first
-    const std::deque<std::string>& logLines() const;
+    const std::deque<std::string>& logLines() const { return log_; }
 
     // [SECTION] Hot reload
     // Between frames, while the overlay is shown: at most once every kPollSeconds, looks at
@@ -52,12 +52,12 @@ public:
     const std::string& reloadNote() const { return note_; }
 
 private:
-    struct Shared;
+    void LogLine(std::string_view line) override;
     std::optional<std::filesystem::file_time_type> modified(const std::string& scene) const;
 
     Engine* engine_;
     Weak<GameObject> selected_;
-    std::shared_ptr<Shared> shared_;  // log sinks cannot be removed: they write here while it lives
+    std::deque<std::string> log_;
     double lastPoll_ = -1e9;
     std::string watched_;  // the scene whose file time is kept
     std::optional<std::filesystem::file_time_type> watchedTime_;

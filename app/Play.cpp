@@ -169,6 +169,7 @@ namespace {
 struct WebRun {
     std::unique_ptr<PlaySession> session;
     std::optional<ScopedWebMessageTarget> messages;
+    bool recording = false;
 };
 
 void WebFrame(void* arg) {
@@ -177,6 +178,8 @@ void WebFrame(void* arg) {
     emscripten_cancel_main_loop();
     const int status = run->session->Finish();
     std::printf("partywalk: the game has ended (status %d)\n", status);
+    // The recording is complete once the session has finished: the page offers it.
+    if (run->recording) EM_ASM({ Module['offerRecording'](); });
     delete run;
 }
 
@@ -195,7 +198,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     session->game().onFirstPresent = [] {
         std::printf("first frame at %.0f ms\n", emscripten_get_now());
     };
-    auto* run = new WebRun{std::move(session), std::nullopt};
+    auto* run = new WebRun{std::move(session), std::nullopt, !options.record.empty()};
     run->messages.emplace(run->session->engine().inbox());
     emscripten_set_main_loop_arg(WebFrame, run, 0, false);
     return 0;

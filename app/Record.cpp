@@ -42,7 +42,7 @@ SessionRecorder::SessionRecorder(Engine& engine, std::ostream& out, std::string_
     : engine_(&engine), out_(&out) {
     std::istringstream lines{std::string(header)};
     for (std::string text; std::getline(lines, text);) line("# " + text);
-    loaded_ = engine.AddSceneLoadedHandler([this](const std::string& scene) { sceneLoaded(scene); });
+    engine.AddObserver(*this);
 }
 
 SessionRecorder::~SessionRecorder() { Finish(); }
@@ -132,7 +132,7 @@ void SessionRecorder::HostMessage(std::string_view message) {
         line("host " + std::string(message));
 }
 
-void SessionRecorder::sceneLoaded(const std::string& scene) {
+void SessionRecorder::SceneLoaded(const std::string& scene) {
     if (finished_) return;
     flushFrames();
     line("# load " + scene);
@@ -142,7 +142,7 @@ void SessionRecorder::Finish() {
     if (finished_) return;
     flushFrames();
     finished_ = true;
-    engine_->RemoveSceneLoadedHandler(loaded_);
+    engine_->RemoveObserver(*this);
 
     std::ostringstream quiet;
     Sim reader(*engine_, quiet, quiet);

@@ -23,7 +23,7 @@
 
 namespace pw {
 
-class SessionRecorder {
+class SessionRecorder : private EngineObserver {
 public:
     // `header` lines are written first, each as a comment.
     SessionRecorder(Engine& engine, std::ostream& out, std::string_view header = {});
@@ -58,11 +58,10 @@ public:
 private:
     void flushFrames();
     void line(std::string_view text);
-    void sceneLoaded(const std::string& scene);
+    void SceneLoaded(const std::string& scene) override;
 
     Engine* engine_;
     std::ostream* out_;
-    Engine::HandlerId loaded_ = 0;
     double carried_ = 0.0;  // measured time not yet given to a frame
     float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
     double measuredSum_ = 0.0;  // of the frames since the steady time was last set

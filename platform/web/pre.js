@@ -1,6 +1,7 @@
 // Runs before the game starts. The URL's query parameters are the host's settings
-// (?ad-result=reward|fail|none, ?is-test-ad=TEXT, ?verbose), and window.partywalk is the
-// page's way into the game, as the Android activity's native entry is there.
+// (?ad-result=reward|fail|none, ?is-test-ad=TEXT, ?verbose, ?record[=NAME]), and
+// window.partywalk is the page's way into the game, as the Android activity's native entry is
+// there.
 (function () {
   const params = new URLSearchParams(window.location.search);
   const args = [];
@@ -9,7 +10,25 @@
     if (value !== null) args.push('--' + name, value);
   }
   if (params.has('verbose')) args.push('--verbose');
+  // ?record: the session is written as a `partywalk sim` script into the page's memory and
+  // offered as a download (NAME, else partywalk-session.sim) when the game ends.
+  const kRecordPath = '/partywalk-session.sim';
+  const recordName = (params.get('record') || '').replace(/[^A-Za-z0-9._-]/g, '') ||
+                     'partywalk-session.sim';
+  if (params.has('record')) args.push('--record', kRecordPath);
   Module['arguments'] = (Module['arguments'] || []).concat(args);
+
+  // Called by the game once the session has ended and the recording is complete.
+  Module['offerRecording'] = function () {
+    const data = FS.readFile(kRecordPath);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
+    link.download = recordName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    console.log('recording offered as ' + recordName);
+  };
 
   // Copies at most `max` UTF-16 units of `text` into the program's memory.
   function put(text, max) {

@@ -1,8 +1,9 @@
 // The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
 // loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
 // countdown runs out and the simulated ad pays 30 seconds, the canvas covers the screen at
-// 19.5:9 and 20:9 without bar columns, a portrait screen asks to be turned, and nothing is
-// logged as an error. Every wait is for the game's own log line or picture, with a deadline.
+// 19.5:9 and 20:9 without bar columns, a portrait screen asks to be turned, a recorded session
+// is offered as a download when the game ends, and nothing is logged as an error. Every wait is
+// for the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
@@ -231,6 +232,22 @@ await until(async (png) => {
   const share = await pixels(png, { kind: 'even', bars: kBars });
   return share > 0.9 || share;
 }, 20, 'the portrait screen asking to be turned');
+
+// ?record: the session is a sim script, offered as a download when the game ends (the menu's
+// quit button ends it).
+await page.setViewportSize({ width: 844, height: 390 });
+const recordedMenu = nextLine(/^scene play loaded$/, 60, 'scene play loaded, recording');
+await page.goto(`${origin}/index.html?record=web-session.sim`);
+await recordedMenu;
+await page.waitForTimeout(500);
+const download = page.waitForEvent('download', { timeout: 30000 });
+await tap(0, -430);
+const file = await download;
+if (file.suggestedFilename() !== 'web-session.sim') fail(`downloaded ${file.suggestedFilename()}`);
+const script = await readFile(await file.path(), 'utf8');
+for (const line of ['# load play', 'tap /Canvas/Quit', 'expect scene play', 'frame'])
+  if (!script.includes(line + '\n') && !script.includes(line + ' '))
+    fail(`the recording has no "${line}" line:\n${script.slice(0, 600)}`);
 
 if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
 console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
