@@ -138,6 +138,9 @@ if command -v valgrind >/dev/null; then
     pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$work/vg" | head -n1)
     sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$work/vg"
   }
+  # The first-start runs above left the art cache without whole pictures: fill it again.
+  env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    "$game" --exit-after-frames 1 --screenshot "$work/warm.png" >/dev/null 2>&1 || true
   gi=$(instructions "$game" --exit-after-frames 1)
   fi_=$(instructions "$floor" "$assets")
   echo
