@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/Path.h"
+
 namespace pw {
 
 namespace {
@@ -297,15 +299,7 @@ void Engine::unloadScene() {
 namespace {
 
 GameObject* findIn(std::span<const std::unique_ptr<GameObject>> roots, std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (path.empty()) return nullptr;
-    const auto slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    for (const auto& root : roots) {
-        if (root->destroyed() || root->name() != first) continue;
-        return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
-    }
-    return nullptr;
+    return FindIn(roots, FromSceneRoot(path));
 }
 
 struct PendingValues {

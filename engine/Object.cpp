@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/Engine.h"
+#include "engine/Path.h"
 #include "engine/Registry.h"
 
 namespace pw {
@@ -71,26 +72,13 @@ void GameObject::fireDisable() {
     }
 }
 
-GameObject* GameObject::Find(std::string_view path) const {
-    if (path.empty()) return nullptr;
-    const GameObject* at = this;
-    while (true) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        if (part.empty()) return nullptr;
-        const GameObject* next = nullptr;
-        for (const auto& child : at->children_) {
-            if (!child->destroyed_ && child->name_ == part) {
-                next = child.get();
-                break;
-            }
-        }
-        if (!next) return nullptr;
-        at = next;
-        if (slash == std::string_view::npos) return const_cast<GameObject*>(at);
-        path.remove_prefix(slash + 1);
-    }
+GameObject* FindIn(std::span<const std::unique_ptr<GameObject>> level, std::string_view path) {
+    return FollowPath(
+        level, path, [](const GameObject& o) -> const std::string& { return o.name(); },
+        [](const GameObject& o) { return o.children(); }, [](const GameObject& o) { return !o.destroyed(); });
 }
+
+GameObject* GameObject::Find(std::string_view path) const { return FindIn(children_, path); }
 
 std::string GameObject::path() const {
     if (!parent_) return name_;

@@ -199,6 +199,10 @@ private:
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
+// The object at a slash path below `level` (objects marked for destruction are not there); null
+// if a step is missing. Paths are followed this one way (engine/Path.h).
+GameObject* FindIn(std::span<const std::unique_ptr<GameObject>> level, std::string_view path);
+
 template <class T>
 Weak<T> Component::weakSelf(T* self) {
     return {self, life_};

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Path.h"
+
 #include "engine/AssetFile.h"
 
 namespace pw {
@@ -46,25 +48,12 @@ std::string inQuotes(std::string_view s) {
     return out;
 }
 
+// As at run time (engine/Path.h): the first of equal siblings wins.
 const ObjectData* resolve(const std::vector<ObjectData>& roots, std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (path.empty()) return nullptr;
-    const std::vector<ObjectData>* level = &roots;
-    const ObjectData* found = nullptr;
-    while (true) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        found = nullptr;
-        for (const ObjectData& o : *level) {
-            if (o.name == part) {
-                found = &o;  // first of equal siblings wins, as at run time
-                break;
-            }
-        }
-        if (!found || slash == std::string_view::npos) return found;
-        level = &found->children;
-        path.remove_prefix(slash + 1);
-    }
+    return FollowPath(
+        roots, FromSceneRoot(path), [](const ObjectData& o) -> const std::string& { return o.name; },
+        [](const ObjectData& o) -> const std::vector<ObjectData>& { return o.children; },
+        [](const ObjectData&) { return true; });
 }
 
 bool carries(const ObjectData& o, std::string_view typeName) {
