@@ -345,19 +345,20 @@ SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opa
     return texture;
 }
 
+// Shown larger than a picture may be, it is rasterised smaller and stretched.
+std::pair<int, int> Painter::rasterSize(int w, int h) {
+    const double pixels = double(w) * double(h);
+    if (pixels <= double(kMaxPicturePixels)) return {w, h};
+    const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
+    return {std::max(1, int(w * shrink)), std::max(1, int(h * shrink))};
+}
+
 Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
     auto it = art_.find(ArtView{path, shownW, shownH});
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
-        // Shown larger than a picture may be, it is rasterised smaller and stretched.
-        int w = shownW, h = shownH;
-        const double pixels = double(w) * double(h);
-        if (pixels > double(kMaxPicturePixels)) {
-            const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
-            w = std::max(1, int(w * shrink));
-            h = std::max(1, int(h * shrink));
-        }
+        const auto [w, h] = rasterSize(shownW, shownH);
         a.path = file;
         if (rasteriser_ && EndsWith(path, ".svg")) {
             requestSvg(a, file, w, h);
@@ -399,6 +400,25 @@ void Painter::FinishPictures() {
         if (inFlight_ > 0) rasteriser_->WaitAny(std::chrono::milliseconds(10));
     }
     Invalidate();
+}
+
+void Painter::Prefetch(std::string_view path, Vec2 size) {
+    if (!rasteriser_ || !cache_->enabled() || !EndsWith(path, ".svg") || artScale_ <= 0.0f) return;
+    const auto [w, h] = rasterSize(ToPixels(size.x, artScale_), ToPixels(size.y, artScale_));
+    if (art_.find(ArtView{path, w, h}) != art_.end()) return;
+    std::string why;
+    auto bytes = ReadAssetFile(assetsDir_ + "/" + std::string(path), AssetKind::Picture, &why);
+    if (!bytes) return;
+    const std::uint64_t key = ArtCache::Key(*bytes, w, h);
+    if (!prefetched_.insert(key).second || cache_->Has(key)) return;
+    auto job = std::make_shared<Rasteriser::Job>();
+    job->source = std::make_shared<const std::string>(std::move(*bytes));
+    job->w = w;
+    job->h = h;
+    job->cacheKey = key;
+    job->cache = cache_;
+    job->keepResult = false;
+    rasteriser_->Submit(job, false);
 }
 
 void Painter::requestSvg(Art& a, const std::string& path, int w, int h) {

@@ -43,6 +43,10 @@ public:
     // picture is rasterised whole, in full, on the calling thread.
     void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
     void StartRefining();
+    // Rasterises a picture that a scene about to be shown will draw at `size` (canvas units,
+    // under the letterbox of the last frame) into the art cache, in the background, unless
+    // it is there already. Quiet: a picture that cannot load says so when it is drawn.
+    void Prefetch(std::string_view path, Vec2 size);
     // Refines now and waits for every picture asked for to come in whole (or give up).
     void FinishPictures();
     // Takes what the workers finished; true when a picture on screen got sharper (repaint).
@@ -118,6 +122,8 @@ private:
     };
 
     Art& art(std::string_view path, int w, int h);
+    // The size a picture shown at w x h is rasterised at (no more than kMaxPicturePixels).
+    static std::pair<int, int> rasterSize(int w, int h);
     // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
     void requestSvg(Art& a, const std::string& path, int w, int h);
     bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
@@ -148,6 +154,7 @@ private:
     std::function<bool()> keepWaiting_;
     bool refining_ = false;
     std::size_t inFlight_ = 0;  // arts with a job on its way
+    std::set<std::uint64_t> prefetched_;  // cache keys asked for by Prefetch
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     std::string fontBytes_;
     TTF_Font* font_ = nullptr;

@@ -60,10 +60,11 @@ void Rasteriser::spawn() {
             }
 
             lock.lock();
-            if (job->abandoned || shared->stopping) {
+            if (job->abandoned || shared->stopping || !job->keepResult) {
                 // Nobody takes it any more. A worker given up on was replaced: one too many now.
                 if (surface) SDL_FreeSurface(surface);
                 if (job->abandoned) return;
+                job->done.store(true);
                 continue;
             }
             job->surface = surface;

@@ -32,6 +32,7 @@ public:
         int w = 0, h = 0;
         std::uint64_t cacheKey = 0;            // stored in `cache` when done, if there is one
         std::shared_ptr<ArtCache> cache;
+        bool keepResult = true;  // false: only stored in the cache (the worker frees it)
         // Filled in by the worker; read once `done`.
         std::atomic<bool> done{false};
         SDL_Surface* surface = nullptr;  // owned by whoever takes the job's result

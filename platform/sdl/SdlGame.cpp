@@ -434,9 +434,11 @@ bool SdlGame::Step() {
     // Once the first frame is on screen the whole pictures are asked for; sharper ones that
     // came in are painted.
     if (presented_ > 0) painter_->StartRefining();
+    if (!prefetched_ && presented_ > 0 && frameStart - firstPresent_ >= kPrefetchAfter) prefetch();
     if (painter_->Collect()) redrawAll();
     buildFrame(turned);
-    audio_->Sync(list_.loopingAudio);
+    engine_->CollectAudibleLoops(loops_);
+    audio_->Sync(loops_);
     const std::uint64_t fingerprint = list_.Fingerprint();
     // The overlay is drawn over the whole frame, which is painted whole while it shows and
     // once more when it goes.
@@ -455,10 +457,32 @@ bool SdlGame::Step() {
         SDL_RenderPresent(renderer_);
         if (X11WindowGone()) quit_ = true;
         shownFingerprint_ = fingerprint;
-        if (++presented_ == 1 && onFirstPresent) onFirstPresent();
+        if (++presented_ == 1) {
+            firstPresent_ = now();
+            if (onFirstPresent) onFirstPresent();
+        }
         if (lastFrame) done_ = true;
     }
     return !finished();
+}
+
+namespace {
+
+void PrefetchObject(Painter& painter, const ObjectData& object) {
+    if (!object.visual.sprite.empty()) painter.Prefetch(object.visual.sprite, object.visual.size);
+    for (const ObjectData& child : object.children) PrefetchObject(painter, child);
+}
+
+}  // namespace
+
+void SdlGame::prefetch() {
+    prefetched_ = true;
+    SceneLibrary& scenes = engine_->scenes();
+    for (const std::string& name : scenes.buildList()) {
+        std::vector<LoadError> errors;  // said when the scene is loaded
+        if (const SceneData* scene = scenes.Get(name, errors))
+            for (const ObjectData& root : scene->roots) PrefetchObject(*painter_, root);
+    }
 }
 
 int SdlGame::Run() {

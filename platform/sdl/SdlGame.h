@@ -76,6 +76,10 @@ public:
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr double kFramePeriod = 1.0 / 60.0;
     static constexpr int kSignalPollMs = 50;  // longest wait before a quit signal is seen
+    // After the first frame has been on screen this long, the pictures of every scene of the
+    // build are rasterised into the art cache in the background (Painter::Prefetch), so that a
+    // scene entered for the first time reads its pictures instead of rasterising them.
+    static constexpr double kPrefetchAfter = 1.0;
 
     // Opens SDL, the window, the renderer, the font and (if there is a device) audio. Null,
     // with `error` saying what failed, when no window opens.
@@ -122,6 +126,7 @@ private:
     void updateLetterbox();
     bool finished() const;
     bool portrait() const;
+    void prefetch();
     void buildFrame(bool portrait);
     void paint();      // the draw list, over the frame on screen where that one is kept
     void redrawAll();  // the next frame is painted whole
@@ -148,6 +153,7 @@ private:
 
     Letterbox box_;
     DrawList list_;
+    std::vector<AudioSource*> loops_;  // heard this frame
     std::optional<std::uint64_t> shownFingerprint_;  // of the frame on screen
     FakeAd ad_;
     QuitConfirm confirm_;
@@ -155,6 +161,8 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
+    bool prefetched_ = false;
+    double firstPresent_ = 0.0;
     bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;
     bool failed_ = false;  // a scene failed to load: exit with an error

@@ -220,6 +220,29 @@ TEST(PainterWorkers, CoarseFirstThenWhole) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir + "/cache")) ++entries;
     EXPECT_EQ(entries, 1u) << "the whole picture, stored by its worker";
+
+    // Prefetched for a scene about to be shown, a picture is drawn whole in its first frame.
+    std::filesystem::remove_all(dir + "/cache");
+    std::vector<std::uint32_t> prefetched;
+    const auto stored = [&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir + "/cache", ec))
+            if (e.path().extension() == ".art") return true;
+        return false;
+    };
+    withTarget([&](SDL_Renderer* renderer, SDL_Surface*) {
+        Painter painter(renderer, dir, dir + "/cache");
+        painter.UseWorkers([] { return true; }, 2);
+        painter.Begin(Letterbox(320, 180, 320, 180));
+        painter.Prefetch("pic.svg", {960.0f, 480.0f});
+        for (int i = 0; i < 2000 && !stored(); ++i) SDL_Delay(10);  // the worker's entry
+    });
+    withTarget([&](SDL_Renderer* renderer, SDL_Surface* target) {
+        Painter painter(renderer, dir, dir + "/cache");
+        painter.UseWorkers([] { return true; }, 2);
+        prefetched = frame(painter, target);
+    });
+    EXPECT_EQ(prefetched, whole);
     std::filesystem::remove_all(dir);
 }
 
