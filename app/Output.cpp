@@ -1,7 +1,7 @@
 #include "app/Output.h"
 
-#include <fcntl.h>   // fcntl: is the descriptor open at all
-#include <unistd.h>  // write
+#include <fcntl.h>   // fcntl: is the descriptor open at all; open
+#include <unistd.h>  // write, close
 
 #include <cerrno>
 #include <cstring>  // strerror
@@ -54,6 +54,28 @@ bool StandardOutput::Finish(const std::string& command) {
     if (buffer_.error().empty()) return true;
     std::cerr << command << ": cannot write the output: " << buffer_.error() << '\n';
     return false;
+}
+
+std::unique_ptr<FileOutput> FileOutput::Create(const std::string& path, std::string* why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<FileOutput>(new FileOutput(fd));
+}
+
+FileOutput::FileOutput(int fd) : fd_(fd), buffer_(fd), stream_(&buffer_) {}
+
+FileOutput::~FileOutput() { Close(); }
+
+std::string FileOutput::Close() {
+    if (fd_ < 0) return buffer_.error();
+    stream_.flush();
+    std::string error = buffer_.error();
+    if (::close(fd_) != 0 && error.empty()) error = std::strerror(errno);
+    fd_ = -1;
+    return error;
 }
 
 }  // namespace pw

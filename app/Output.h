@@ -4,6 +4,7 @@
 // lost (a full disk, a closed pipe, a closed descriptor), so the command can say so and exit
 // non-zero instead of reporting success over nothing.
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -40,6 +41,27 @@ public:
     bool Finish(const std::string& command);
 
 private:
+    FdOutput buffer_;
+    std::ostream stream_;
+};
+
+// A file written the same way, so a recording on a full disk says why, whatever the C++
+// library's file streams leave in errno.
+class FileOutput {
+public:
+    // Creates or truncates PATH; null with the reason in WHY when it cannot be opened.
+    static std::unique_ptr<FileOutput> Create(const std::string& path, std::string* why);
+    ~FileOutput();
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    std::ostream& stream() { return stream_; }
+    // Flushes and closes the file: empty when every byte reached it, else why not.
+    std::string Close();
+
+private:
+    explicit FileOutput(int fd);
+    int fd_;
     FdOutput buffer_;
     std::ostream stream_;
 };

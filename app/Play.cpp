@@ -1,10 +1,7 @@
 // `partywalk`: the game in a desktop window, with a simulated host that shows a fake rewarded
 // ad when the game asks for one.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>  // strerror
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -66,17 +63,18 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
 
     if (!options.record.empty()) {
         s.recordPath_ = options.record;
-        s.recordFile_.open(options.record, std::ios::binary | std::ios::trunc);
+        std::string why;
+        s.recordFile_ = FileOutput::Create(options.record, &why);
         if (!s.recordFile_) {
-            std::cerr << "partywalk: cannot write the recording " << options.record << ": "
-                      << std::strerror(errno) << '\n';
+            std::cerr << "partywalk: cannot write the recording " << options.record << ": " << why
+                      << '\n';
             return nullptr;
         }
         std::string header = "A session of partywalk, recorded with --record.\nReplay it: ";
         header += options.common.isTestAd
                       ? "partywalk sim --is-test-ad '" + *options.common.isTestAd + "' FILE"
                       : "partywalk sim FILE";
-        s.recorder_ = std::make_unique<SessionRecorder>(engine, s.recordFile_, header);
+        s.recorder_ = std::make_unique<SessionRecorder>(engine, s.recordFile_->stream(), header);
     }
 
     SdlOptions sdl;
@@ -148,11 +146,10 @@ int PlaySession::Finish() {
     if (recorder_) {
         recorder_->Finish();
         // A recording that never reached the disk (a full one) is no success.
-        errno = 0;
-        recordFile_.close();
-        if (!recordFile_) {
+        const std::string error = recordFile_->Close();
+        if (!error.empty()) {
             std::fprintf(stderr, "partywalk: cannot write the recording %s: %s\n", recordPath_.c_str(),
-                         errno ? std::strerror(errno) : "the write failed");
+                         error.c_str());
             status = 1;
         }
     }

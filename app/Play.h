@@ -3,7 +3,6 @@
 // `partywalk` does. The desktop runs it to the end in one call (RunPlay); a browser page, which
 // cannot block, steps its game once per animation frame and finishes it when it ends.
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/DesktopHost.h"
+#include "app/Output.h"
 #include "app/Record.h"
 #include "platform/sdl/SdlGame.h"
 #if defined(__EMSCRIPTEN__)
@@ -66,7 +66,7 @@ private:
 #endif
     std::unique_ptr<Boot> boot_;
     std::string recordPath_;
-    std::ofstream recordFile_;
+    std::unique_ptr<FileOutput> recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;
     std::optional<RecordInput> recordInput_;
     std::unique_ptr<SdlGame> game_;

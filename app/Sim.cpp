@@ -152,9 +152,9 @@ struct Sim::Tracer : EngineObserver {
         if (on) *out << event << '\n';
     }
     // An audio source of the level controller, named by the first field that points at it.
-    // A source on a hidden object is silent (that is how the sound switch mutes): not a play.
+    // What the engine does not find audible (a hidden object: the sound switch) is not a play.
     void AudioPlayed(AudioSource& source) override {
-        if (!on || !source.gameObject().activeInHierarchy()) return;
+        if (!on || !engine->Audible(source)) return;
         Component* level = FindLevelController(*engine);
         if (!level) return;
         for (const auto& f : level->type().fields)

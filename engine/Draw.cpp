@@ -87,8 +87,6 @@ std::uint64_t ItemFingerprint(const DrawItem& item) {
 std::uint64_t DrawList::Fingerprint() const {
     Hasher h;
     for (const DrawItem& item : items) HashItem(h, item);
-    h.Plain(loopingAudio.size());
-    for (const AudioSource* a : loopingAudio) h.Plain(a);
     return h.value();
 }
 
@@ -121,8 +119,6 @@ void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const Gam
                 }
             } else if (auto* text = dynamic_cast<const TextLabel*>(c.get())) {
                 if (!label) label = text;
-            } else if (auto* audio = dynamic_cast<AudioSource*>(c.get())) {
-                if (audio->loop && !audio->clip.empty()) out.loopingAudio.push_back(audio);
             }
         }
 

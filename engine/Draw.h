@@ -19,7 +19,6 @@
 
 namespace pw {
 
-class AudioSource;
 class Button;
 
 enum class DrawKind { Fill, Sprite, Text, Count };
@@ -43,12 +42,9 @@ struct DrawItem {
 
 struct DrawList {
     std::vector<DrawItem> items;
-    // Looping audio sources whose objects are active in the hierarchy: they should be heard.
-    std::vector<AudioSource*> loopingAudio;
 
     void clear() {
         items.clear();
-        loopingAudio.clear();
     }
     // Equal lists give equal values: a back end skips redrawing an unchanged frame.
     std::uint64_t Fingerprint() const;

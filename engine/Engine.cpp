@@ -536,9 +536,30 @@ void Engine::runRoutines(float dt) {
 
 // [SECTION] Audio, log, host, quit
 
+bool Engine::Audible(const AudioSource& source) const {
+    const GameObject& o = source.gameObject();
+    return !o.destroyed() && o.activeInHierarchy();
+}
+
 void Engine::PlayAudio(AudioSource& source) {
     notify([&](EngineObserver& o) { o.AudioPlayed(source); });
-    if (audio_) audio_->Play(source);
+    if (audio_ && Audible(source)) audio_->Play(source);
+}
+
+void Engine::CollectAudibleLoops(std::vector<AudioSource*>& out) const {
+    out.clear();
+    std::vector<const GameObject*>& walk = loopWalk_;
+    walk.clear();
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) walk.push_back(it->get());
+    while (!walk.empty()) {
+        const GameObject& o = *walk.back();
+        walk.pop_back();
+        if (!o.activeSelf_ || o.destroyed_) continue;  // and so all below it
+        for (const auto& c : o.components_)
+            if (auto* audio = dynamic_cast<AudioSource*>(c.get()); audio && audio->loop && !audio->clip.empty())
+                out.push_back(audio);
+        for (auto it = o.children_.rbegin(); it != o.children_.rend(); ++it) walk.push_back(it->get());
+    }
 }
 
 void Engine::Quit() {

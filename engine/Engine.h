@@ -184,7 +184,15 @@ public:
 
     // [SECTION] Audio, log, host, quit
     void SetAudioOutput(AudioOutput* out) { audio_ = out; }
+    // [SECTION] What is heard, decided here; back ends only play it.
+    // A source is heard only while its object is active in the hierarchy (hiding the sound
+    // objects is how the sound switch mutes): a one-shot played while hidden reaches the
+    // observers but not the audio output.
+    bool Audible(const AudioSource& source) const;
     void PlayAudio(AudioSource& source);
+    // The looping sources that should be heard now, in hierarchy order (a back end plays the
+    // first); once a frame. `out` keeps its capacity.
+    void CollectAudibleLoops(std::vector<AudioSource*>& out) const;
     Log& log() { return log_; }
     // The host bridge the engine was given, seen through the observers (HostCalled).
     HostBridge& host() { return observedHost_; }
@@ -256,6 +264,7 @@ private:
     HostInbox inbox_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable std::vector<const GameObject*> loopWalk_;  // CollectAudibleLoops' scratch
     std::vector<Component*> updateList_;  // hierarchy order, rebuilt when the tree changes
     bool updateListDirty_ = true;
     bool startPending_ = true;  // the update list may hold components not yet started

@@ -96,6 +96,16 @@ std::optional<Color> ParseColor(std::string_view s) {
     return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
+// Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
+std::string InQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
+
 const char* DescribeJson(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
@@ -115,16 +125,6 @@ namespace {
 // [SECTION] Reading a scene file's value
 
 using Problems = std::vector<std::string>;
-
-// Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 std::optional<FieldData> readBool(const json& v, Problems&) {
     if (!v.is_boolean()) return std::nullopt;
@@ -197,10 +197,10 @@ std::optional<FieldData> readBindings(const json& v, Problems& problems) {
                               : key == "op" ? &b.op
                               : nullptr;
             if (!slot) {
-                problems.push_back(at + "unknown field " + inQuotes(key));
+                problems.push_back(at + "unknown field " + InQuotes(key));
                 ok = false;
             } else if (!x.is_string() || x.get<std::string>().empty()) {
-                problems.push_back(at + inQuotes(key) + " must be a non-empty string");
+                problems.push_back(at + InQuotes(key) + " must be a non-empty string");
                 ok = false;
             } else {
                 *slot = x.get<std::string>();
@@ -208,7 +208,7 @@ std::optional<FieldData> readBindings(const json& v, Problems& problems) {
         }
         for (const char* key : {"target", "component", "op"}) {
             if (!item.contains(key)) {
-                problems.push_back(at + inQuotes(key) + " missing");
+                problems.push_back(at + InQuotes(key) + " missing");
                 ok = false;
             }
         }

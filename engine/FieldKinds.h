@@ -118,6 +118,8 @@ std::optional<float> ParseFloat(std::string_view text);
 std::optional<std::uint64_t> ParseCount(std::string_view text);
 // "#RRGGBB" or "#RRGGBBAA".
 std::optional<Color> ParseColor(std::string_view text);
+// `"text"`, for messages.
+std::string InQuotes(std::string_view text);
 // What a JSON value is, for messages: "a bool", "an array".
 const char* DescribeJson(const nlohmann::json& value);
 

@@ -38,15 +38,6 @@ std::string FormatNumber(float f) {
 
 const char* describe(const json& v) { return DescribeJson(v); }
 
-// Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 // As at run time (engine/Path.h): the first of equal siblings wins.
 const ObjectData* resolve(const std::vector<ObjectData>& roots, std::string_view path) {
@@ -241,7 +232,7 @@ private:
         const std::string typeName = type->get<std::string>();
         const TypeInfo* info = registry_.Find(typeName);
         if (!info) {
-            fail(path, slot, "unknown component type " + inQuotes(typeName));
+            fail(path, slot, "unknown component type " + InQuotes(typeName));
             return;
         }
         ComponentData data{info, typeName, {}};
@@ -293,13 +284,13 @@ private:
         for (const RefCheck& r : refs_) {
             const ObjectData* target = resolve(roots, r.target);
             if (!target) {
-                fail(r.objectPath, r.field, "reference " + inQuotes(r.target) + " does not resolve");
+                fail(r.objectPath, r.field, "reference " + InQuotes(r.target) + " does not resolve");
                 continue;
             }
             const std::string_view needs = r.needs;
             if (!needs.empty() && !carries(*target, needs))
                 fail(r.objectPath, r.field,
-                     "reference " + inQuotes(r.target) + " has no " + std::string(needs) + " component");
+                     "reference " + InQuotes(r.target) + " has no " + std::string(needs) + " component");
         }
         for (const BindingCheck& c : bindings_) {
             const Binding& b = c.binding;
@@ -307,14 +298,14 @@ private:
             const ObjectData* target = resolve(roots, b.target);
             const TypeInfo* type = registry_.Find(b.component);
             if (!target) {
-                fail(c.objectPath, c.field, at + "target " + inQuotes(b.target) + " does not resolve");
+                fail(c.objectPath, c.field, at + "target " + InQuotes(b.target) + " does not resolve");
             } else if (!type) {
-                fail(c.objectPath, c.field, at + "unknown component type " + inQuotes(b.component));
+                fail(c.objectPath, c.field, at + "unknown component type " + InQuotes(b.component));
             } else if (!carries(*target, b.component)) {
                 fail(c.objectPath, c.field,
-                     at + "target " + inQuotes(b.target) + " has no " + b.component + " component");
+                     at + "target " + InQuotes(b.target) + " has no " + b.component + " component");
             } else if (!type->op(b.op)) {
-                fail(c.objectPath, c.field, at + "unknown operation " + inQuotes(b.op) + " of " + b.component);
+                fail(c.objectPath, c.field, at + "unknown operation " + InQuotes(b.op) + " of " + b.component);
             }
         }
     }
@@ -391,7 +382,7 @@ std::vector<LoadError> ReferencesIntoSelfDestroyingObjects(const SceneData& scen
                 const std::string& type = to.destroyer->names.front();
                 warnings.push_back(
                     {scene.file, from.path, c.typeName + "." + std::string(v.field->name),
-                     "warning: refers to " + inQuotes(to.path) + ", whose " + type +
+                     "warning: refers to " + InQuotes(to.path) + ", whose " + type +
                          " destroys it as it wakes when another " + type + " already lives; " +
                          (v.field->flags.required ? c.typeName + " would stop" : "the reference would be emptied")});
             }
@@ -418,7 +409,7 @@ std::vector<LoadError> ClickSoundsFoundNowhere(std::span<const SceneData* const>
                     const auto& path = std::get<std::string>(v.value);
                     if (path.empty() || heldSomewhere(path)) continue;
                     problems.push_back({scene->file, at.path, c.typeName + ".clickSound",
-                                        "no scene of the build has an AudioSource at " + inQuotes(path)});
+                                        "no scene of the build has an AudioSource at " + InQuotes(path)});
                 }
             }
     }
@@ -503,7 +494,7 @@ const SceneData* SceneLibrary::Get(std::string_view name, std::vector<LoadError>
     if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
     const std::string label = "scenes/" + std::string(name) + ".json";
     if (indexOf(name) < 0) {
-        errors.push_back({"scenes/build.json", "", "", "scene " + inQuotes(name) + " is not in the build"});
+        errors.push_back({"scenes/build.json", "", "", "scene " + InQuotes(name) + " is not in the build"});
         return nullptr;
     }
     std::optional<std::string> text;

@@ -84,7 +84,7 @@ struct Run {
         std::string receiver = in.name(pw::kAdManagerObject);
         std::string op = in.name(pw::kRewardOperation);
         std::string message = in.text();
-        if (now) engine.inbox().DeliverNow(receiver, op, message);
+        if (now) engine.RunBetweenFrames([&] { engine.inbox().DeliverNow(receiver, op, message); });
         else engine.inbox().Post(std::move(receiver), std::move(op), std::move(message));
     }
 

@@ -64,12 +64,13 @@ else
     die "set ANDROID_NDK_HOME to the Android NDK (r25 or newer)"
   out=$root/build/android
 fi
-platform=$(ls -d "$sdk"/platforms/android-* 2>/dev/null | sort -V | tail -n 1)
+platform=$(ls -d "$sdk"/platforms/android-[0-9]* 2>/dev/null | sort -V | tail -n 1)
 tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
 [ -f "$platform/android.jar" ] || die "no platform in $sdk/platforms (sdkmanager \"platforms;android-34\")"
 [ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;34.0.0\")"
 android_jar=$platform/android.jar
 api=${platform##*android-}
+api=${api%%-*}  # android-34-ext8: API 34
 [ $check = 1 ] || [ "$api" -ge 31 ] || die "SDL's Java needs a platform of API 31 or newer, not $api"
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
@@ -139,6 +140,16 @@ java_classes() {
     javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$classes" -d "$classes" \
       $(find "$root/platform/android/java" -name '*.java')
   fi
+  # The names the host answers a rewarded ad with are the game's own (ads/AdEmpty.h).
+  local constants want
+  constants=$(javap -constants -classpath "$classes" "$host_activity")
+  for want in "AD_MANAGER kAdManagerObject" "REWARD_OPERATION kRewardOperation" "REWARD kRewardAward"; do
+    local java=${want% *} cpp=${want#* } value
+    value=$(sed -n "s/.*$cpp = \"\([^\"]*\)\";.*/\1/p" "$root/ads/AdEmpty.h")
+    [ -n "$value" ] || die "no $cpp in ads/AdEmpty.h"
+    grep -qF "String $java = \"$value\";" <<<"$constants" ||
+      die "HostActivity.$java is not \"$value\", the game's $cpp"
+  done
   step "dex"
   if [ -x "$tools/d8" ]; then
     "$tools/d8" --release --min-api "$min_sdk" --lib "$android_jar" --output "$stage" \

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a
 # bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests
+# everything with clang and libc++ and the core for arm64 (under qemu), checks the Android app
+# without its native library and the web build in a browser, then runs every test of the first
+# build under CTest, whose summary line closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build test web

@@ -97,8 +97,8 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
 }
 
 void SdlAudio::Play(AudioSource& source) {
+    // Only what the engine found audible arrives; a loop streams through Sync instead.
     if (!open_ || source.loop || source.clip.empty()) return;
-    if (!source.gameObject().activeInHierarchy()) return;
     if (Mix_Chunk* c = chunk(source.clip)) Mix_PlayChannel(-1, c, 0);
 }
 

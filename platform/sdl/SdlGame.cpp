@@ -437,7 +437,8 @@ bool SdlGame::Step() {
     if (!prefetched_ && presented_ > 0 && frameStart - firstPresent_ >= kPrefetchAfter) prefetch();
     if (painter_->Collect()) redrawAll();
     buildFrame(turned);
-    audio_->Sync(list_.loopingAudio);
+    engine_->CollectAudibleLoops(loops_);
+    audio_->Sync(loops_);
     const std::uint64_t fingerprint = list_.Fingerprint();
     // The overlay is drawn over the whole frame, which is painted whole while it shows and
     // once more when it goes.

@@ -153,6 +153,7 @@ private:
 
     Letterbox box_;
     DrawList list_;
+    std::vector<AudioSource*> loops_;  // heard this frame
     std::optional<std::uint64_t> shownFingerprint_;  // of the frame on screen
     FakeAd ad_;
     QuitConfirm confirm_;

@@ -144,6 +144,43 @@ TEST(Button, TheBackKeyPressesAButtonMarkedForIt) {
     }
 }
 
+// What is heard is the engine's to say: loops of shown objects (below a shown parent), in
+// hierarchy order; a one-shot reaches the output only while its object is shown.
+TEST(AudioSource, TheEngineSaysWhatIsHeard) {
+    World w({{"s", R"({ "objects": [
+      { "name": "Music", "components": [ { "type": "AudioSource", "clip": "sounds/music.ogg", "loop": true } ] },
+      { "name": "Panel", "active": false, "children": [
+          { "name": "Muted", "components": [ { "type": "AudioSource", "clip": "sounds/other.ogg", "loop": true } ] } ] },
+      { "name": "Silent", "components": [ { "type": "AudioSource", "loop": true } ] },
+      { "name": "Fail", "components": [ { "type": "AudioSource", "clip": "sounds/fail.ogg" } ] } ] })"}});
+    w.Load("s");
+    std::vector<AudioSource*> loops;
+    auto clips = [&] {
+        w.engine.CollectAudibleLoops(loops);
+        std::vector<std::string> out;
+        for (const AudioSource* a : loops) out.push_back(a->clip);
+        return out;
+    };
+    EXPECT_THAT(clips(), ElementsAre("sounds/music.ogg"));
+    w.At("Music").SetActive(false);
+    w.At("Panel").SetActive(true);
+    EXPECT_THAT(clips(), ElementsAre("sounds/other.ogg"));
+    w.At("Music").SetActive(true);
+    EXPECT_THAT(clips(), ElementsAre("sounds/music.ogg", "sounds/other.ogg"));
+
+    RecordingAudio audio(w.engine);
+    w.engine.SetAudioOutput(&audio);
+    AudioSource& fail = w.Get<AudioSource>("Fail");
+    w.At("Fail").SetActive(false);
+    fail.Play();
+    EXPECT_TRUE(audio.plays.empty());
+    EXPECT_FALSE(w.engine.Audible(fail));
+    w.At("Fail").SetActive(true);
+    fail.Play();
+    EXPECT_EQ(audio.plays.size(), 1u);
+    w.engine.SetAudioOutput(nullptr);
+}
+
 TEST(AudioSource, PlayReachesTheHookAndTheOutputWithItsFrame) {
     World w({{"b", kButtons}});
     RecordingAudio audio(w.engine);

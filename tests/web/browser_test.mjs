@@ -233,9 +233,12 @@ await until(async (png) => {
   return share > 0.9 || share;
 }, 20, 'the portrait screen asking to be turned');
 
+if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+
 // ?record: the session is a sim script, offered as a download when the game ends (the menu's
 // quit button ends it).
 await page.setViewportSize({ width: 844, height: 390 });
+errors.length = 0;
 const recordedMenu = nextLine(/^scene play loaded$/, 60, 'scene play loaded, recording');
 await page.goto(`${origin}/index.html?record=web-session.sim`);
 await recordedMenu;
@@ -249,7 +252,10 @@ for (const line of ['# load play', 'tap /Canvas/Quit', 'expect scene play', 'fra
   if (!script.includes(line + '\n') && !script.includes(line + ' '))
     fail(`the recording has no "${line}" line:\n${script.slice(0, 600)}`);
 
-if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+// Ending the game closes SDL's audio, whose context may still be resuming from the tap.
+const kAudioClosed = /^InvalidStateError: AudioContext closed before a pending resume/;
+const recordErrors = errors.filter((e) => !kAudioClosed.test(e));
+if (recordErrors.length) fail(`console errors while recording:\n  ${recordErrors.join('\n  ')}`);
 console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
 await browser.close();
 server.close();

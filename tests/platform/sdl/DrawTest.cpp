@@ -106,21 +106,6 @@ TEST(DrawList, DimsLockedButtonsAndDarkensTheHeldOne) {
                                           dimAlpha}));
 }
 
-TEST(DrawList, ListsLoopingSoundsOfShownObjectsOnly) {
-    World w{{"s", kScene}};
-    w.Load("s");
-    DrawList list;
-    BuildDrawList(w.engine.roots(), nullptr, list);
-    ASSERT_EQ(list.loopingAudio.size(), 1u);
-    EXPECT_EQ(list.loopingAudio[0]->clip, "sounds/music.ogg");
-
-    w.At("Music").SetActive(false);
-    w.At("Muted").SetActive(true);
-    BuildDrawList(w.engine.roots(), nullptr, list);
-    ASSERT_EQ(list.loopingAudio.size(), 1u);
-    EXPECT_EQ(list.loopingAudio[0]->clip, "sounds/other.ogg");
-}
-
 TEST(DrawList, FingerprintChangesExactlyWhenTheFrameDoes) {
     World w{{"s", kScene}};
     w.Load("s");
