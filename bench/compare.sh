@@ -189,6 +189,9 @@ echo "## CPU while the screen stands still ($seconds s each, percent of one core
 echo
 echo "| renderer | menu | level (countdown running) | paused level |"
 echo "|---|---|---|---|"
+# The game rasterises every scene's pictures into the art cache a second after its first frame
+# when they are not there yet: let one run do that, so that the runs below stand still.
+"$game" --exit-after-frames 300 >/dev/null 2>&1 || true
 for mode in default software; do
   env=()
   [ "$mode" = software ] && env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
