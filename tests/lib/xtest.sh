@@ -21,14 +21,23 @@ fail() {
   exit 1
 }
 
-# Polls `$@` every 0.1 s until it succeeds or `deadline` seconds pass.
-wait_for() {  # SECONDS WHAT COMMAND...
+# Polls `$@` every 0.1 s until it succeeds or `deadline` seconds pass: for a deadline that is
+# itself the check (the game must end within 2 s).
+wait_within() {  # SECONDS WHAT COMMAND...
   local deadline=$1 what=$2; shift 2
   local end=$((SECONDS + deadline))
   until "$@"; do
     [ "$SECONDS" -lt "$end" ] || fail "timed out waiting for $what"
     sleep 0.1
   done
+}
+
+# The same for waiting until something is ready, with the deadline times XTEST_PATIENCE (3
+# unless set): a sanitizer build in a full parallel CTest run on a loaded machine is several
+# times slower than alone, and a deadline that is met costs nothing.
+wait_for() {  # SECONDS WHAT COMMAND...
+  local deadline=$1; shift
+  wait_within "$((deadline * ${XTEST_PATIENCE:-3}))" "$@"
 }
 
 # Xvfb picks a free display number and writes it to fd 3; sets $display and DISPLAY.

@@ -96,7 +96,7 @@ click() {  # canvas x y
 # Status of the backgrounded game once it has ended by itself, within SECONDS.
 ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 finish() {  # SECONDS
-  wait_for "$1" "the game to end" ended
+  wait_within "$1" "the game to end" ended
   status=0
   wait "$game_pid" || status=$?
   game_pid=""
@@ -104,6 +104,10 @@ finish() {  # SECONDS
 
 into_level() {
   click 0 20  # Canvas/Level1 of the menu
+  # A click that reached a window still busy with its first pictures is asked for once more.
+  local end=$((SECONDS + 10))
+  until has_line "scene youxi loaded" || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
+  has_line "scene youxi loaded" || click 0 20
   wait_for 20 "scene youxi loaded" has_line "scene youxi loaded"
   sleep 0.5
 }
@@ -320,9 +324,8 @@ close_in_walk() {
     into_level
     shot "$work/still.png"
     click -300 -440  # Swk's bar button: a walk begins
-    sleep 0.5
-    shot "$work/walking.png"
-    [ "$(differing "$work/still.png" "$work/walking.png")" -gt 2000 ] || fail "no walk on screen"
+    walking() { shot "$work/walking.png" && [ "$(differing "$work/still.png" "$work/walking.png")" -gt 2000 ]; }
+    wait_for 5 "a walk on screen" walking
     if [ "$how" = quit ]; then kill -TERM "$game_pid"; else xdotool windowclose "$wid"; fi
     finish 10
     expect_status 0
