@@ -119,8 +119,13 @@ shot "$work/before_clear.png"
 click -100 -440
 cleared() { shot "$work/clear.png" && MIN_PIXELS=1000 differs "$work/before_clear.png" "$work/clear.png" "$sky"; }
 wait_for 15 "the level-clear panel" cleared
-wait_for 10 "the star burst to settle" still "1280x720+0+0"
-shot "$work/clear_still.png"
+# Settled means two seconds without a change: on a first start the whole pictures of the panel
+# replace their coarse first versions as the workers finish them, later on a loaded machine.
+settled() {
+  shot "$work/clear_still.png"; sleep 2; shot "$work/clear_later.png"
+  ! MIN_PIXELS=0 differs "$work/clear_still.png" "$work/clear_later.png"
+}
+wait_for 10 "the level-clear screen to settle" settled
 click -240 120  # where the last companion's find target waits, under the panel
 click -300 -440
 sleep 2.5
