@@ -45,8 +45,15 @@ struct CheckOptions {
     CommonOptions common;
 };
 
+struct PreviewOptions {
+    CommonOptions common;
+    bool check = false;  // only say which previews are missing or stale
+};
+
 int RunPlay(const PlayOptions& options, const PlayProbe* probe = nullptr);
 int RunSim(const SimOptions& options);
 int RunCheck(const CheckOptions& options);
+// Writes the previews a first start draws (platform/sdl/Previews.h).
+int RunPreviews(const PreviewOptions& options);
 
 }  // namespace pw

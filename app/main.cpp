@@ -109,10 +109,19 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand = app.add_subcommand("check", "validate every scene of the build");
     addAssetsOption(*checkCommand, check.common);
 
+    pw::PreviewOptions previews;
+    previews.common.assets = PW_ASSETS_DIR;
+    CLI::App* previewsCommand = app.add_subcommand(
+        "previews", "write the small pictures of the art that a first start shows (developers)");
+    addAssetsOption(*previewsCommand, previews.common);
+    previewsCommand->add_flag("--check", previews.check,
+                              "write nothing; fail when a preview is missing or stale");
+
     // A game option after a subcommand reaches the game's own parser, so that the check below
     // can name it instead of CLI11 taking its value for a script.
     simCommand->fallthrough();
     checkCommand->fallthrough();
+    previewsCommand->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -128,12 +137,12 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    if (*simCommand || *checkCommand) {
+    if (*simCommand || *checkCommand || *previewsCommand) {
         for (CLI::Option* o : playOptions)
             if (o->count() > 0) {
                 std::cerr << "partywalk: " << o->get_name()
                           << " is an option of the game, not of "
-                          << (*simCommand ? "sim" : "check") << '\n';
+                          << (*simCommand ? "sim" : *checkCommand ? "check" : "previews") << '\n';
                 return kUsageError;
             }
         for (CLI::Option* o : {app.get_option("--assets"), playTestAdOption})
@@ -148,6 +157,7 @@ int main(int argc, char** argv) {
         return pw::RunSim(sim);
     }
     if (*checkCommand) return pw::RunCheck(check);
+    if (*previewsCommand) return pw::RunPreviews(previews);
     if (playTestAdOption->count() > 0) play.common.isTestAd = playTestAd;
     if (!window.empty()) parseWindowSize(window, play.windowWidth, play.windowHeight);
     static const std::map<std::string, pw::AdResult> kAdResults{{"reward", pw::AdResult::Reward},

@@ -47,6 +47,7 @@ function(pw_web_page target preload)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     --pre-js "${web}/pre.js")
-  target_link_options(${target} PRIVATE --preload-file "${preload}")
+  # The previews are left out: they would add more to the download than to a first frame.
+  target_link_options(${target} PRIVATE --preload-file "${preload}" "--exclude-file=*/previews/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/pre.js")
 endfunction()

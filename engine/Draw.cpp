@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>  // std::memcpy
 
+#include "engine/Hash.h"
 #include "engine/Widgets.h"
 
 namespace pw {
@@ -18,16 +19,9 @@ Color Shade(Color c, float shade, float alpha) {
     return {Shaded(c.r, shade), Shaded(c.g, shade), Shaded(c.b, shade), Shaded(c.a, alpha)};
 }
 
-// FNV-1a, 64 bit.
 class Hasher {
 public:
-    void Bytes(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h_ ^= p[i];
-            h_ *= 1099511628211ull;
-        }
-    }
+    void Bytes(const void* data, std::size_t n) { h_ = Fnv1a(data, n, h_); }
     template <class T>
     void Plain(const T& value) {
         unsigned char bytes[sizeof(T)];
@@ -41,7 +35,7 @@ public:
     std::uint64_t value() const { return h_; }
 
 private:
-    std::uint64_t h_ = 14695981039346656037ull;
+    std::uint64_t h_ = kFnvOffset;
 };
 
 bool ShowsPicture(const GameObject& o) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/AssetFile.h"
+#include "engine/Hash.h"
 
 namespace pw {
 
@@ -42,15 +43,6 @@ static_assert(sizeof(Header) == ArtCache::kHeaderBytes);
 
 using Runs = std::vector<std::uint32_t>;
 
-std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // Eight bytes a step (a megabyte in well under a millisecond): it catches damage, not forgery.
 std::uint64_t Checksum(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -62,7 +54,7 @@ std::uint64_t Checksum(const void* data, std::size_t n) {
         h = (h ^ word) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     }
-    return Fnv(h, p + i, n - i);
+    return Fnv1a(p + i, n - i, h);
 }
 
 Runs Encode(const void* pixels, int pitch, int w, int h) {
@@ -176,10 +168,10 @@ std::string ArtCache::DefaultDir() {
 }
 
 std::uint64_t ArtCache::Key(std::string_view source, int w, int h) {
-    std::uint64_t k = Fnv(14695981039346656037ull, kMagic.data(), kMagic.size());
-    k = Fnv(k, source.data(), source.size());
-    k = Fnv(k, &w, sizeof w);
-    return Fnv(k, &h, sizeof h);
+    std::uint64_t k = Fnv1a(kMagic.data(), kMagic.size());
+    k = Fnv1a(source, k);
+    k = Fnv1a(&w, sizeof w, k);
+    return Fnv1a(&h, sizeof h, k);
 }
 
 std::string ArtCache::path(std::uint64_t key) const {

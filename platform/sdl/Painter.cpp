@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>  // std::memcpy
+#include <filesystem>
 #include <vector>
 
 #include "engine/AssetFile.h"
+#include "platform/sdl/Previews.h"
 
 namespace pw {
 
@@ -101,13 +103,22 @@ void Painter::LoadFont(const std::string& assetPath) {
     if (!font_) reportOnce(assetPath, TTF_GetError());
 }
 
-void Painter::Forget() {
-    for (auto& [key, a] : art_) {
-        dropJobs(a);
-        if (a.texture) SDL_DestroyTexture(a.texture);
-    }
+void Painter::release(Art& a) {
+    dropJobs(a);
+    if (a.sharpen) --sharpening_;
+    a.sharpen = false;
+    if (a.texture) SDL_DestroyTexture(a.texture);
+    a.texture = nullptr;
+}
+
+void Painter::releaseAll() {
+    for (auto& [key, a] : art_) release(a);
     art_.clear();
     artBytes_ = 0;
+}
+
+void Painter::Forget() {
+    releaseAll();
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -118,12 +129,7 @@ void Painter::Begin(const Letterbox& box) {
     box_ = box;
     if (box.scale() != artScale_) {
         // Art rasterised for another size would be blurred or wasteful: redo it as drawn.
-        for (auto& [key, a] : art_) {
-            dropJobs(a);
-            if (a.texture) SDL_DestroyTexture(a.texture);
-        }
-        art_.clear();
-        artBytes_ = 0;
+        releaseAll();
         artScale_ = box.scale();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -236,8 +242,7 @@ void Painter::End() {
     for (auto& [used, it] : old) {
         if (artBytes_ <= kArtBudgetBytes) break;
         artBytes_ -= it->second.bytes;
-        dropJobs(it->second);
-        SDL_DestroyTexture(it->second.texture);
+        release(it->second);
         art_.erase(it);
     }
     // Labels not drawn for a minute or so are gone from the scene.
@@ -271,10 +276,9 @@ std::string Painter::RefusePicture(std::string_view path, std::string_view bytes
     return "";
 }
 
-SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
+SDL_Surface* Painter::loadSurface(const std::string& path) {
     const std::optional<std::string> bytes = readPicture(path);
     if (!bytes) return nullptr;
-    const bool svg = EndsWith(path, ".svg");
     if (const std::string refused = RefusePicture(path, *bytes); !refused.empty()) {
         reportOnce(path, refused);
         return nullptr;
@@ -284,7 +288,7 @@ SDL_Surface* Painter::loadSurface(const std::string& path, int w, int h) {
         reportOnce(path, SDL_GetError());
         return nullptr;
     }
-    SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!surface) reportOnce(path, IMG_GetError());
     return surface;
@@ -319,13 +323,8 @@ SDL_Texture* Painter::readCached(std::uint64_t key, int w, int h, bool* opaque) 
     return nullptr;
 }
 
-SDL_Texture* Painter::cachedSvg(const std::string& path, int w, int h, bool* opaque) {
-    const std::optional<std::string> bytes = readPicture(path);
-    if (!bytes) return nullptr;
-    const std::string& source = *bytes;
-    const std::uint64_t key = ArtCache::Key(source, w, h);
-    if (SDL_Texture* texture = readCached(key, w, h, opaque)) return texture;
-
+SDL_Texture* Painter::rasteriseSvg(const std::string& path, std::string_view source,
+                                   std::uint64_t key, int w, int h, bool* opaque) {
     SDL_RWops* memory = SDL_RWFromConstMem(source.data(), int(source.size()));
     SDL_Surface* surface = memory ? IMG_LoadSizedSVG_RW(memory, w, h) : nullptr;
     if (memory) SDL_RWclose(memory);
@@ -363,10 +362,10 @@ Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
         if (rasteriser_ && EndsWith(path, ".svg")) {
             requestSvg(a, file, w, h);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
-        } else if (cache_->enabled() && EndsWith(path, ".svg")) {
-            a.texture = cachedSvg(file, w, h, &a.opaque);
+        } else if (EndsWith(path, ".svg")) {
+            placeSvg(a, file, w, h);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
-        } else if (SDL_Surface* surface = loadSurface(file, w, h)) {
+        } else if (SDL_Surface* surface = loadSurface(file)) {
             a.opaque = IsOpaque(surface);
             a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
@@ -380,6 +379,78 @@ Painter::Art& Painter::art(std::string_view path, int shownW, int shownH) {
     return it->second;
 }
 
+void Painter::placeSvg(Art& a, const std::string& path, int w, int h) {
+    const std::optional<std::string> source = readPicture(path);
+    if (!source) return;
+    const std::uint64_t key = ArtCache::Key(*source, w, h);
+    if ((a.texture = readCached(key, w, h, &a.opaque))) return;
+    if (previewFirst_ && (a.texture = previewTexture(path, *source, &a.opaque))) {
+        a.sharpen = true;
+        ++sharpening_;
+        return;
+    }
+    a.texture = rasteriseSvg(path, *source, key, w, h, &a.opaque);
+}
+
+bool Painter::sharpen(bool all) {
+    bool sharper = false;
+    for (auto& [key, a] : art_) {
+        if (!a.sharpen || (!all && a.lastUsed != frame_)) continue;
+        a.sharpen = false;
+        --sharpening_;
+        const auto [w, h] = rasterSize(key.w, key.h);
+        const std::optional<std::string> source = readPicture(a.path);
+        bool opaque = false;
+        SDL_Texture* whole =
+            source ? rasteriseSvg(a.path, *source, ArtCache::Key(*source, w, h), w, h, &opaque) : nullptr;
+        if (whole) {  // else it stays as its preview, and says why once
+            SDL_DestroyTexture(a.texture);
+            a.texture = whole;
+            a.opaque = opaque;
+            sharper = sharper || a.lastUsed == frame_;
+        }
+        if (!all) break;
+    }
+    return sharper;
+}
+
+SDL_Texture* Painter::previewTexture(const std::string& path, std::string_view source, bool* opaque) {
+    const std::string preview = PreviewPath(path, source);
+    const std::string file = assetsDir_ + "/" + preview;
+    std::string why;
+    const std::optional<std::string> bytes = ReadAssetFile(file, AssetKind::Picture, &why);
+    if (!bytes) {
+        // None is no fault (edited or added art); one that cannot be read is.
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) reportOnce(preview, why);
+        return nullptr;
+    }
+    if (why = RefusePicture(file, *bytes); !why.empty()) {
+        reportOnce(preview, why);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface) {
+        reportOnce(preview, IMG_GetError());
+        return nullptr;
+    }
+    *opaque = IsOpaque(surface);
+    // Stretched to the screen: SDL's software renderer does that in one pass only between
+    // pictures of the same pixel format, and a background covers the screen.
+    SDL_Window* window = softwareRenderer_ && *opaque ? SDL_RenderGetWindow(renderer_) : nullptr;
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format)
+        if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+            SDL_FreeSurface(surface);
+            surface = same;
+        }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
 // [SECTION] Art from the workers
 
 void Painter::UseWorkers(std::function<bool()> keepWaiting, int workers) {
@@ -388,13 +459,14 @@ void Painter::UseWorkers(std::function<bool()> keepWaiting, int workers) {
 }
 
 void Painter::StartRefining() {
-    if (refining_ || !rasteriser_) return;
+    if (refining_) return;
     refining_ = true;
-    Collect();  // coarse pictures already in get their whole versions asked for
+    if (rasteriser_) Collect();  // coarse pictures already in get their whole versions asked for
 }
 
 void Painter::FinishPictures() {
     StartRefining();
+    if (!rasteriser_) sharpen(true);
     while (inFlight_ > 0 && (!keepWaiting_ || keepWaiting_())) {
         Collect();
         if (inFlight_ > 0) rasteriser_->WaitAny(std::chrono::milliseconds(10));
@@ -427,17 +499,20 @@ void Painter::requestSvg(Art& a, const std::string& path, int w, int h) {
     auto source = std::make_shared<const std::string>(std::move(*bytes));
     const std::uint64_t key = ArtCache::Key(*source, w, h);
     if ((a.texture = readCached(key, w, h, &a.opaque))) return;
-    a.coarse = std::make_shared<Rasteriser::Job>();
-    a.coarse->source = source;
-    a.coarse->w = std::max(1, w / kCoarseDivisor);
-    a.coarse->h = std::max(1, h / kCoarseDivisor);
+    // Its preview, or else a coarse rasterising, first; the whole picture once refining.
+    if (!(a.texture = previewTexture(path, *source, &a.opaque))) {
+        a.coarse = std::make_shared<Rasteriser::Job>();
+        a.coarse->source = source;
+        a.coarse->w = std::max(1, w / kCoarseDivisor);
+        a.coarse->h = std::max(1, h / kCoarseDivisor);
+        rasteriser_->Submit(a.coarse, true);
+    }
     a.whole = std::make_shared<Rasteriser::Job>();
     a.whole->source = std::move(source);
     a.whole->w = w;
     a.whole->h = h;
     a.whole->cacheKey = key;
     if (cache_->enabled()) a.whole->cache = cache_;
-    rasteriser_->Submit(a.coarse, true);
     a.inFlight = true;
     ++inFlight_;
 }
@@ -478,6 +553,7 @@ bool Painter::takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole)
 }
 
 bool Painter::Collect() {
+    if (!rasteriser_) return refining_ && sharpening_ > 0 && sharpen(false);
     if (inFlight_ == 0) return false;
     bool sharper = false;
     for (auto& [key, a] : art_) {
@@ -539,7 +615,28 @@ void Painter::drawSprite(const DrawItem& item) {
     SDL_SetTextureBlendMode(a.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(a.texture, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(a.texture, item.color.a);
-    SDL_RenderCopy(renderer_, a.texture, nullptr, &r);
+    copyShown(a.texture, r);
+}
+
+void Painter::copyShown(SDL_Texture* texture, const SDL_Rect& r) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect clip{}, shown{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if ((tw == r.w && th == r.h) || SDL_RectEmpty(&clip) || !SDL_IntersectRect(&r, &clip, &shown) ||
+        SDL_RectEquals(&shown, &r)) {
+        SDL_RenderCopy(renderer_, texture, nullptr, &r);
+        return;
+    }
+    // Stretched (a preview, a coarse picture) past the clip: SDL would stretch all of it into
+    // a scratch picture and copy from there; only the texels that show are stretched here.
+    const double kx = double(tw) / r.w, ky = double(th) / r.h;
+    const int x0 = int(std::floor((shown.x - r.x) * kx)), y0 = int(std::floor((shown.y - r.y) * ky));
+    const int x1 = std::min(tw, int(std::ceil((shown.x + shown.w - r.x) * kx)));
+    const int y1 = std::min(th, int(std::ceil((shown.y + shown.h - r.y) * ky)));
+    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+    const SDL_FRect onto{float(r.x + x0 / kx), float(r.y + y0 / ky), float(source.w / kx), float(source.h / ky)};
+    SDL_RenderCopyF(renderer_, texture, &source, &onto);
 }
 
 void Painter::drawPlaceholder(const SDL_Rect& r) {

@@ -36,12 +36,16 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Art not read from the cache is rasterised by worker threads (Rasteriser.h): first coarse,
-    // at a quarter of its size and a sixteenth of the work, which a frame waits for (up to
-    // kCoarseDeadline, while `keepWaiting` says so), then whole, in the background once
-    // StartRefining was called; Collect puts the whole pictures in. Without workers every
-    // picture is rasterised whole, in full, on the calling thread.
+    // Art not read from the cache is rasterised by worker threads (Rasteriser.h): first drawn
+    // from its preview (Previews.h) or, without one, rasterised coarse, at a quarter of its
+    // size and a sixteenth of the work, which a frame waits for (up to kCoarseDeadline, while
+    // `keepWaiting` says so); then whole, in the background once StartRefining was called.
+    // Collect puts the whole pictures in.
     void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
+    // Without workers every picture is rasterised whole, on the calling thread: at once, or,
+    // after this, a picture with a preview is drawn from it first and made whole by Collect,
+    // one picture a call, once refining started (a page, which has no threads to spare).
+    void PreviewFirst() { previewFirst_ = true; }
     void StartRefining();
     // Rasterises a picture that a scene about to be shown will draw at `size` (canvas units,
     // under the letterbox of the last frame) into the art cache, in the background, unless
@@ -49,7 +53,8 @@ public:
     void Prefetch(std::string_view path, Vec2 size);
     // Refines now and waits for every picture asked for to come in whole (or give up).
     void FinishPictures();
-    // Takes what the workers finished; true when a picture on screen got sharper (repaint).
+    // Takes what the workers finished (without workers: makes one picture on screen whole);
+    // true when a picture on screen got sharper (repaint).
     bool Collect();
     static constexpr std::chrono::milliseconds kCoarseDeadline{3000};
     static constexpr std::chrono::milliseconds kWholeDeadline{20000};
@@ -108,6 +113,7 @@ private:
         std::shared_ptr<Rasteriser::Job> coarse, whole;  // with workers: on their way
         bool wholeQueued = false;
         bool inFlight = false;  // a job of its own is not taken yet
+        bool sharpen = false;   // without workers: drawn from its preview, to be made whole
         std::string path;
         bool opaque = false;             // every pixel opaque: copied without blending
         std::size_t bytes = 0;
@@ -126,20 +132,33 @@ private:
     static std::pair<int, int> rasterSize(int w, int h);
     // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
     void requestSvg(Art& a, const std::string& path, int w, int h);
+    // Without workers: an SVG from the cache, its preview or rasterised now.
+    void placeSvg(Art& a, const std::string& path, int w, int h);
+    // Without workers: one picture drawn from its preview made whole (every one with `all`).
+    bool sharpen(bool all);
+    // The preview of the picture at `path` with these bytes; null when there is none.
+    SDL_Texture* previewTexture(const std::string& path, std::string_view source, bool* opaque);
     bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
     void dropJobs(Art& a);
+    // Lets go of an art's texture and of anything still coming for it.
+    void release(Art& a);
+    void releaseAll();
     // Waits for the coarse pictures of `items` (with workers).
     void settle(std::span<const DrawItem> items);
     Text* text(const DrawItem& item, int pixelSize);
     // The file's bytes, or nothing after a message saying why not.
     std::optional<std::string> readPicture(const std::string& path);
-    SDL_Surface* loadSurface(const std::string& path, int w, int h);
-    // An SVG at w x h, from the art cache or rasterised (and then stored there).
-    SDL_Texture* cachedSvg(const std::string& path, int w, int h, bool* opaque);
+    // A picture that is not an SVG, decoded.
+    SDL_Surface* loadSurface(const std::string& path);
+    // An SVG rasterised at w x h, and stored in the art cache under `key`.
+    SDL_Texture* rasteriseSvg(const std::string& path, std::string_view source, std::uint64_t key,
+                              int w, int h, bool* opaque);
     SDL_Texture* readCached(std::uint64_t key, int w, int h, bool* opaque);
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
+    // A texture copied to `r` under the renderer's clip.
+    void copyShown(SDL_Texture* texture, const SDL_Rect& r);
     // Where a text item's image goes (its box, shrunk to fit), or null when it shows nothing.
     Text* placeText(const DrawItem& item, SDL_Rect* where);
     int shadowOffset(const Text& t) const { return std::max(1, t.pixelSize / 18); }
@@ -153,7 +172,9 @@ private:
     std::unique_ptr<Rasteriser> rasteriser_;
     std::function<bool()> keepWaiting_;
     bool refining_ = false;
-    std::size_t inFlight_ = 0;  // arts with a job on its way
+    bool previewFirst_ = false;
+    std::size_t inFlight_ = 0;    // arts with a job on its way
+    std::size_t sharpening_ = 0;  // arts drawn from their preview, to be made whole
     std::set<std::uint64_t> prefetched_;  // cache keys asked for by Prefetch
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     std::string fontBytes_;

@@ -156,9 +156,12 @@ bool SdlGame::open(std::string* error) {
     IMG_Init(IMG_INIT_PNG);
 
     painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
-#if !defined(__EMSCRIPTEN__)
-    // A frame waits for its pictures only while nobody has asked the game to end. (A page has
-    // no threads: there the frame rasterises what it draws itself.)
+#if defined(__EMSCRIPTEN__)
+    // A page has no threads to spare: it draws the previews first and makes one picture whole
+    // a frame after that, so no frame waits for the whole art.
+    painter_->PreviewFirst();
+#else
+    // A frame waits for its pictures only while nobody has asked the game to end.
     painter_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
 #endif
     painter_->LoadFont(options_.fontPath);

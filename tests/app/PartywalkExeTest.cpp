@@ -112,6 +112,13 @@ TEST(PartywalkCheck, TheGamesOwnAssetsPass) {
     EXPECT_THAT(o.out, ::testing::EndsWith(" scenes ok\n"));
 }
 
+// Art edited without `partywalk previews` would start coarse on every new player's first start.
+TEST(PartywalkPreviews, TheGamesOwnArtHasCurrentPreviews) {
+    auto o = partywalk("previews --check");
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_THAT(o.out, ::testing::MatchesRegex("[0-9]+ previews current\n"));
+}
+
 TEST(PartywalkCheck, CleanBuildPrintsASummary) {
     auto o = partywalk("check " + kPlain);
     EXPECT_EQ(o.status, 0) << o.out << o.err;

@@ -1,11 +1,14 @@
 #include "platform/sdl/Painter.h"
 
+#include "platform/sdl/Previews.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <cstdlib>  // std::abs
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +246,179 @@ TEST(PainterWorkers, CoarseFirstThenWhole) {
         prefetched = frame(painter, target);
     });
     EXPECT_EQ(prefetched, whole);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+std::vector<std::uint32_t> Pixels(SDL_Surface* s) {
+    const auto* p = static_cast<const std::uint32_t*>(s->pixels);
+    return std::vector<std::uint32_t>(p, p + std::size_t(s->pitch / 4) * std::size_t(s->h));
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int Farthest(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)));
+    return worst;
+}
+
+class PainterPreviews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir + "/cache");
+        Picture(kPicture);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void Picture(const std::string& svg) { std::ofstream(dir + "/pic.svg") << svg; }
+    // A preview of one colour, so that a frame shows whether it was drawn.
+    void PlantPreview(const std::string& forSvg, Uint32 argb) {
+        const std::string file = dir + "/" + PreviewPath("pic.svg", forSvg);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    // One frame of the picture by a painter made by `setUp` on a fresh target; its pixels.
+    template <class SetUp, class Then>
+    void Frames(SetUp&& setUp, Then&& then) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        {
+            Painter painter(renderer, dir, dir + "/cache");
+            setUp(painter);
+            const auto frame = [&] {
+                DrawItem item;
+                item.kind = DrawKind::Sprite;
+                item.rect = {-480.0f, -240.0f, 960.0f, 480.0f};
+                item.sprite = "pic.svg";
+                painter.Begin(Letterbox(320, 180, 320, 180));
+                painter.Draw(std::span(&item, 1));
+                painter.End();
+                return Pixels(target);
+            };
+            then(painter, frame);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    std::vector<std::uint32_t> Whole() {
+        std::vector<std::uint32_t> whole;
+        Frames([](Painter&) {}, [&](Painter&, auto frame) { whole = frame(); });
+        std::filesystem::remove_all(dir + "/cache");
+        return whole;
+    }
+
+    static constexpr const char* kPicture =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+        R"(<rect width="40" height="20" fill="#204060"/><circle cx="20" cy="10" r="8" fill="#f0c020"/></svg>)";
+    static constexpr Uint32 kGreen = 0xFF00C000u;
+    static constexpr std::size_t kCentre = 90 * 320 + 160;
+    const std::string dir = ::testing::TempDir() + "pw_painter_previews_" + std::to_string(::getpid());
+};
+
+// A picture with a preview is drawn from it in the first frame, with workers or without, and
+// is whole once refining is done.
+TEST_F(PainterPreviews, DrawnFirstThenWhole) {
+    const std::vector<std::uint32_t> whole = Whole();
+    PlantPreview(kPicture, kGreen);
+    Frames([](Painter& p) { p.UseWorkers([] { return true; }, 2); },
+           [&](Painter& painter, auto frame) {
+               EXPECT_EQ(frame()[kCentre], kGreen) << "the preview, not a coarse rasterising";
+               painter.FinishPictures();
+               EXPECT_EQ(frame(), whole);
+           });
+    std::filesystem::remove_all(dir + "/cache");
+    Frames([](Painter& p) { p.PreviewFirst(); },
+           [&](Painter& painter, auto frame) {
+               EXPECT_EQ(frame()[kCentre], kGreen);
+               EXPECT_FALSE(painter.Collect()) << "nothing whole before refining starts";
+               painter.StartRefining();
+               EXPECT_TRUE(painter.Collect()) << "the picture on screen, made whole";
+               EXPECT_EQ(frame(), whole);
+               EXPECT_FALSE(painter.Collect());
+           });
+}
+
+// The preview of what a picture was is never drawn for what it is; an unreadable preview
+// says so once and the picture is rasterised as if it had none.
+TEST_F(PainterPreviews, AStaleOrBrokenPreviewIsPassedOver) {
+    PlantPreview(kPicture, kGreen);
+    const std::string edited = std::string(kPicture).replace(std::string(kPicture).find("#f0c020"), 7, "#c02020");
+    Picture(edited);
+    const std::vector<std::uint32_t> whole = Whole();
+    testing::internal::CaptureStderr();
+    Frames([](Painter& p) { p.PreviewFirst(); },
+           [&](Painter&, auto frame) { EXPECT_EQ(frame(), whole); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing preview is no fault";
+    std::filesystem::remove_all(dir + "/cache");
+
+    std::ofstream(dir + "/" + PreviewPath("pic.svg", edited)) << "not a PNG";
+    testing::internal::CaptureStderr();
+    Frames([](Painter& p) { p.PreviewFirst(); },
+           [&](Painter&, auto frame) {
+               EXPECT_EQ(frame(), whole);
+               frame();
+           });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "partywalk: cannot load " + PreviewPath("pic.svg", edited) +
+                  ": not an SVG or PNG picture\n");
+}
+
+// A small picture stretched past the edge of the view is drawn as SDL would draw it whole: only
+// the part that shows is stretched.
+TEST(PainterStretch, APictureCutByTheViewLooksAsIfDrawnWhole) {
+    const std::string dir = ::testing::TempDir() + "pw_painter_stretch_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<Uint32*>(ramp->pixels)[y * ramp->pitch / 4 + x] =
+                0xFF000000u | Uint32(x * 16) << 16 | Uint32(y * 32) << 8 | Uint32(255 - x * 16);
+    ASSERT_EQ(IMG_SavePNG(ramp, (dir + "/ramp.png").c_str()), 0);
+
+    // 320 x 160 pixels at (-100, 10): a third of it left of the view.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+        Painter painter(renderer, dir);
+        DrawItem item;
+        item.kind = DrawKind::Sprite;
+        item.rect = {-1560.0f, -480.0f, 1920.0f, 960.0f};
+        item.sprite = "ramp.png";
+        painter.Begin(Letterbox(320, 180, 320, 180));
+        painter.Draw(std::span(&item, 1));
+        painter.End();
+    }
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 420, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* plain = SDL_CreateSoftwareRenderer(reference);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(plain, ramp);
+    const SDL_Rect whole{0, 10, 320, 160};
+    SDL_RenderCopy(plain, texture, nullptr, &whole);
+    std::vector<std::uint32_t> got, want;
+    for (int y = 10; y < 170; ++y)
+        for (int x = 0; x < 220; ++x) {
+            got.push_back(static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x]);
+            want.push_back(static_cast<const Uint32*>(reference->pixels)[y * reference->pitch / 4 + x + 100]);
+        }
+    EXPECT_LE(Farthest(got, want), 12) << "a ramp of 16 steps: within one step";
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(plain);
+    SDL_FreeSurface(reference);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(ramp);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,27 @@
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/Output.h"
+#include "platform/sdl/Previews.h"
+
+namespace pw {
+
+int RunPreviews(const PreviewOptions& options) {
+    const PreviewReport report = UpdatePreviews(options.common.assets, !options.check);
+    StandardOutput out;
+    const char* missing = options.check ? "missing: " : "written: ";
+    const char* stale = options.check ? "stale: " : "removed: ";
+    for (const std::string& p : report.missing) out.stream() << missing << p << '\n';
+    for (const std::string& p : report.stale) out.stream() << stale << p << '\n';
+    const bool behind = !report.missing.empty() || !report.stale.empty();
+    if (options.check && behind)
+        out.stream() << "the previews are behind the art: `partywalk previews` writes them\n";
+    else if (report.failed.empty())
+        out.stream() << report.current + (options.check ? 0 : report.missing.size())
+                     << " previews current\n";
+    for (const std::string& f : report.failed) std::cerr << "partywalk previews: " << f << '\n';
+    if (!out.Finish("partywalk previews")) return 1;
+    return report.failed.empty() && !(options.check && behind) ? 0 : 1;
+}
+
+}  // namespace pw
