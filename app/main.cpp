@@ -93,10 +93,17 @@ int main(int argc, char** argv) {
             ->check(CLI::IsMember({"reward", "fail", "none"})),
     };
 
+    // A page only plays: the tools read files and standard input that a page has not, and
+    // leaving them out keeps their code out of its download.
+    CLI::App* simCommand = nullptr;
+    CLI::App* checkCommand = nullptr;
+    CLI::App* previewsCommand = nullptr;
+    const auto chosen = [](const CLI::App* command) { return command && *command; };
+#if !defined(__EMSCRIPTEN__)
     pw::SimOptions sim;
     sim.common.assets = PW_ASSETS_DIR;
     std::string simTestAd;
-    CLI::App* simCommand = app.add_subcommand(
+    simCommand = app.add_subcommand(
         "sim", "run a script of commands headless (standard input without SCRIPT)");
     addAssetsOption(*simCommand, sim.common);
     CLI::Option* simTestAdOption = addTestAdOption(*simCommand, simTestAd);
@@ -106,12 +113,12 @@ int main(int argc, char** argv) {
 
     pw::CheckOptions check;
     check.common.assets = PW_ASSETS_DIR;
-    CLI::App* checkCommand = app.add_subcommand("check", "validate every scene of the build");
+    checkCommand = app.add_subcommand("check", "validate every scene of the build");
     addAssetsOption(*checkCommand, check.common);
 
     pw::PreviewOptions previews;
     previews.common.assets = PW_ASSETS_DIR;
-    CLI::App* previewsCommand = app.add_subcommand(
+    previewsCommand = app.add_subcommand(
         "previews", "write the small pictures of the art that a first start shows (developers)");
     addAssetsOption(*previewsCommand, previews.common);
     previewsCommand->add_flag("--check", previews.check,
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
     simCommand->fallthrough();
     checkCommand->fallthrough();
     previewsCommand->fallthrough();
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -137,12 +145,13 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    if (*simCommand || *checkCommand || *previewsCommand) {
+    if (chosen(simCommand) || chosen(checkCommand) || chosen(previewsCommand)) {
         for (CLI::Option* o : playOptions)
             if (o->count() > 0) {
                 std::cerr << "partywalk: " << o->get_name()
                           << " is an option of the game, not of "
-                          << (*simCommand ? "sim" : *checkCommand ? "check" : "previews") << '\n';
+                          << (chosen(simCommand) ? "sim" : chosen(checkCommand) ? "check" : "previews")
+                          << '\n';
                 return kUsageError;
             }
         for (CLI::Option* o : {app.get_option("--assets"), playTestAdOption})
@@ -152,12 +161,14 @@ int main(int argc, char** argv) {
             }
     }
 
+#if !defined(__EMSCRIPTEN__)
     if (*simCommand) {
         if (simTestAdOption->count() > 0) sim.common.isTestAd = simTestAd;
         return pw::RunSim(sim);
     }
     if (*checkCommand) return pw::RunCheck(check);
     if (*previewsCommand) return pw::RunPreviews(previews);
+#endif
     if (playTestAdOption->count() > 0) play.common.isTestAd = playTestAd;
     if (!window.empty()) parseWindowSize(window, play.windowWidth, play.windowHeight);
     static const std::map<std::string, pw::AdResult> kAdResults{{"reward", pw::AdResult::Reward},

@@ -34,8 +34,8 @@ if(NOT PW_CORE_ONLY)
 endif()
 
 # A wasm program for the page of platform/web (the canvas, the host's URL parameters and its
-# entry). `preload`: SRC@DEST of the files the page loads into memory before main.
-function(pw_web_page target preload)
+# entry). Then SRC@DEST of each file or folder the page loads into memory before main.
+function(pw_web_page target)
   set(web "${CMAKE_SOURCE_DIR}/platform/web")
   # SDL 2.26's audio calls these two library functions from JavaScript of its own; CMake and
   # ninja mangle a "$" on the command line, so they go in through a response file.
@@ -47,7 +47,8 @@ function(pw_web_page target preload)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     --pre-js "${web}/pre.js")
-  # The previews are left out: they would add more to the download than to a first frame.
-  target_link_options(${target} PRIVATE --preload-file "${preload}" "--exclude-file=*/previews/*")
+  foreach(preload ${ARGN})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file \"${preload}\"")
+  endforeach()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/pre.js")
 endfunction()

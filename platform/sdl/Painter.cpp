@@ -384,12 +384,19 @@ void Painter::placeSvg(Art& a, const std::string& path, int w, int h) {
     if (!source) return;
     const std::uint64_t key = ArtCache::Key(*source, w, h);
     if ((a.texture = readCached(key, w, h, &a.opaque))) return;
-    if (previewFirst_ && (a.texture = previewTexture(path, *source, &a.opaque))) {
-        a.sharpen = true;
-        ++sharpening_;
+    if (!previewFirst_) {
+        a.texture = rasteriseSvg(path, *source, key, w, h, &a.opaque);
         return;
     }
-    a.texture = rasteriseSvg(path, *source, key, w, h, &a.opaque);
+    // Its preview or, without one, a coarse rasterising now; whole in a later frame.
+    if (!(a.texture = previewTexture(path, *source, &a.opaque))) {
+        const int cw = std::max(1, w / kCoarseDivisor), ch = std::max(1, h / kCoarseDivisor);
+        a.texture = rasteriseSvg(path, *source, ArtCache::Key(*source, cw, ch), cw, ch, &a.opaque);
+    }
+    if (a.texture) {
+        a.sharpen = true;
+        ++sharpening_;
+    }
 }
 
 bool Painter::sharpen(bool all) {

@@ -43,8 +43,9 @@ public:
     // Collect puts the whole pictures in.
     void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
     // Without workers every picture is rasterised whole, on the calling thread: at once, or,
-    // after this, a picture with a preview is drawn from it first and made whole by Collect,
-    // one picture a call, once refining started (a page, which has no threads to spare).
+    // after this, drawn first from its preview or else rasterised coarse, and made whole by
+    // Collect, one picture a call, once refining started (a page, which has no threads to
+    // spare).
     void PreviewFirst() { previewFirst_ = true; }
     void StartRefining();
     // Rasterises a picture that a scene about to be shown will draw at `size` (canvas units,

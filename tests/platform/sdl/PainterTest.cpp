@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <algorithm>
 #include <cstdlib>  // std::abs
 #include <cstring>
 #include <filesystem>
@@ -288,9 +289,11 @@ protected:
         ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
         SDL_FreeSurface(s);
     }
-    // One frame of the picture by a painter made by `setUp` on a fresh target; its pixels.
+    // A painter made by `setUp` on a fresh target and an empty art cache; `then` gets it and
+    // a function that paints a frame of the picture and returns its pixels.
     template <class SetUp, class Then>
     void Frames(SetUp&& setUp, Then&& then) {
+        std::filesystem::remove_all(dir + "/cache");
         SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         {
@@ -314,7 +317,6 @@ protected:
     std::vector<std::uint32_t> Whole() {
         std::vector<std::uint32_t> whole;
         Frames([](Painter&) {}, [&](Painter&, auto frame) { whole = frame(); });
-        std::filesystem::remove_all(dir + "/cache");
         return whole;
     }
 
@@ -337,7 +339,6 @@ TEST_F(PainterPreviews, DrawnFirstThenWhole) {
                painter.FinishPictures();
                EXPECT_EQ(frame(), whole);
            });
-    std::filesystem::remove_all(dir + "/cache");
     Frames([](Painter& p) { p.PreviewFirst(); },
            [&](Painter& painter, auto frame) {
                EXPECT_EQ(frame()[kCentre], kGreen);
@@ -350,25 +351,28 @@ TEST_F(PainterPreviews, DrawnFirstThenWhole) {
 }
 
 // The preview of what a picture was is never drawn for what it is; an unreadable preview
-// says so once and the picture is rasterised as if it had none.
+// says so once. Either way the picture comes as if it had none: coarse, then whole.
 TEST_F(PainterPreviews, AStaleOrBrokenPreviewIsPassedOver) {
     PlantPreview(kPicture, kGreen);
     const std::string edited = std::string(kPicture).replace(std::string(kPicture).find("#f0c020"), 7, "#c02020");
     Picture(edited);
     const std::vector<std::uint32_t> whole = Whole();
+    const auto coarseThenWhole = [&](Painter& painter, auto frame) {
+        const std::vector<std::uint32_t> first = frame();
+        EXPECT_EQ(std::count(first.begin(), first.end(), kGreen), 0) << "no pixel of the preview";
+        EXPECT_EQ(first[kCentre], whole[kCentre]) << "the circle's centre, coarse";
+        EXPECT_NE(first, whole);
+        painter.StartRefining();
+        EXPECT_TRUE(painter.Collect());
+        EXPECT_EQ(frame(), whole);
+    };
     testing::internal::CaptureStderr();
-    Frames([](Painter& p) { p.PreviewFirst(); },
-           [&](Painter&, auto frame) { EXPECT_EQ(frame(), whole); });
+    Frames([](Painter& p) { p.PreviewFirst(); }, coarseThenWhole);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing preview is no fault";
-    std::filesystem::remove_all(dir + "/cache");
 
     std::ofstream(dir + "/" + PreviewPath("pic.svg", edited)) << "not a PNG";
     testing::internal::CaptureStderr();
-    Frames([](Painter& p) { p.PreviewFirst(); },
-           [&](Painter&, auto frame) {
-               EXPECT_EQ(frame(), whole);
-               frame();
-           });
+    Frames([](Painter& p) { p.PreviewFirst(); }, coarseThenWhole);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "partywalk: cannot load " + PreviewPath("pic.svg", edited) +
                   ": not an SVG or PNG picture\n");
