@@ -5,28 +5,14 @@
 // scripts/web.sh --no-serve builds it; LOADS: 5 unless given; playwright-core is the browser
 // test's, installed by scripts/web_test.sh)
 import { createRequire } from 'node:module';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, resolve } from 'node:path';
+import { resolve } from 'node:path';
+import { serve } from '../tests/web/serve.mjs';
 
 const { chromium } = createRequire(new URL('../tests/web/package.json', import.meta.url))('playwright-core');
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const loads = Number(process.argv[3] || 5);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-const server = createServer(async (req, res) => {
-  const path = new URL(req.url, 'http://localhost').pathname;
-  try {
-    const body = await readFile(join(webDir, path.slice(1)));
-    res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, server } = await serve(webDir);
 const browser = await chromium.launch({
   executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
   headless: true,

@@ -7,10 +7,10 @@
 // line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
-import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, resolve } from 'node:path';
+import { resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { serve } from './serve.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const kCanvasHeight = 1080;       // canvas units: the height fixes the scale
@@ -23,21 +23,7 @@ function fail(message) {
   process.exit(1);
 }
 
-// A static server for the page: this machine only, an ephemeral port.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-const server = createServer(async (req, res) => {
-  const path = new URL(req.url, 'http://localhost').pathname;
-  try {
-    const body = await readFile(join(webDir, path === '/' ? 'index.html' : path.slice(1)));
-    res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, server } = await serve(webDir);
 
 const browser = await chromium.launch({
   executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',

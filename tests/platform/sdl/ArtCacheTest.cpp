@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/Painter.h"
+#include "tests/platform/sdl/PaintOne.h"
 
 namespace pw {
 namespace {
@@ -342,13 +343,7 @@ TEST(ArtCache, PainterDrawsCachedArtAsRasterised) {
         std::vector<std::uint32_t> pixels;
         {
             Painter painter(renderer, assets.str(), cache);
-            DrawItem item;
-            item.kind = DrawKind::Sprite;
-            item.rect = {-120.0f, -60.0f, 240.0f, 120.0f};
-            item.sprite = "pic.svg";
-            painter.Begin(Letterbox(320, 180, 320, 180));
-            painter.Draw(std::span(&item, 1));
-            painter.End();
+            test::PaintOne(painter, "pic.svg", {-120.0f, -60.0f, 240.0f, 120.0f});
             SDL_RenderPresent(renderer);
             const auto* p = static_cast<const std::uint32_t*>(target->pixels);
             pixels.assign(p, p + 320 * 180);

@@ -1,6 +1,7 @@
 #include "platform/sdl/Painter.h"
 
 #include "platform/sdl/Previews.h"
+#include "tests/platform/sdl/PaintOne.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -186,14 +187,9 @@ TEST(PainterWorkers, CoarseFirstThenWhole) {
     std::ofstream(dir + "/pic.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
         << R"(<rect width="40" height="20" fill="#204060"/><circle cx="20" cy="10" r="8" fill="#f0c020"/></svg>)";
-    DrawItem item;
-    item.kind = DrawKind::Sprite;
-    item.rect = {-480.0f, -240.0f, 960.0f, 480.0f};  // 160 x 80 pixels, the picture's shape
-    item.sprite = "pic.svg";
     const auto frame = [&](Painter& painter, SDL_Surface* target) {
-        painter.Begin(Letterbox(320, 180, 320, 180));
-        painter.Draw(std::span(&item, 1));
-        painter.End();
+        // 160 x 80 pixels, the picture's shape
+        test::PaintOne(painter, "pic.svg", {-480.0f, -240.0f, 960.0f, 480.0f});
         const auto* p = static_cast<const std::uint32_t*>(target->pixels);
         return std::vector<std::uint32_t>(p, p + 320 * 180);
     };
@@ -300,13 +296,7 @@ protected:
             Painter painter(renderer, dir, dir + "/cache");
             setUp(painter);
             const auto frame = [&] {
-                DrawItem item;
-                item.kind = DrawKind::Sprite;
-                item.rect = {-480.0f, -240.0f, 960.0f, 480.0f};
-                item.sprite = "pic.svg";
-                painter.Begin(Letterbox(320, 180, 320, 180));
-                painter.Draw(std::span(&item, 1));
-                painter.End();
+                test::PaintOne(painter, "pic.svg", {-480.0f, -240.0f, 960.0f, 480.0f});
                 return Pixels(target);
             };
             then(painter, frame);
@@ -396,13 +386,7 @@ TEST(PainterStretch, APictureCutByTheViewLooksAsIfDrawnWhole) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     {
         Painter painter(renderer, dir);
-        DrawItem item;
-        item.kind = DrawKind::Sprite;
-        item.rect = {-1560.0f, -480.0f, 1920.0f, 960.0f};
-        item.sprite = "ramp.png";
-        painter.Begin(Letterbox(320, 180, 320, 180));
-        painter.Draw(std::span(&item, 1));
-        painter.End();
+        test::PaintOne(painter, "ramp.png", {-1560.0f, -480.0f, 1920.0f, 960.0f});
     }
     SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 420, 180, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* plain = SDL_CreateSoftwareRenderer(reference);
