@@ -48,6 +48,7 @@ void Tween::OnEnable() {
 }
 
 void Tween::Update() {
+    if (runsWhileShown && !runsWhileShown->activeInHierarchy()) return;
     elapsed_ += engine().deltaTime();
     apply(Progress(elapsed_));
     if (hideAtEnd && mode == "once" && elapsed_ >= delay + period) gameObject().SetActive(false);
@@ -88,6 +89,7 @@ void RegisterEffects(Registry& registry) {
         .PW_FIELD(Tween, moveX)
         .PW_FIELD(Tween, moveY)
         .PW_FIELD(Tween, hideAtEnd)
+        .PW_FIELD(Tween, runsWhileShown)
         .PW_OP(Tween, Play);
     registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide);
 }

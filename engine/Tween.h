@@ -35,6 +35,10 @@ public:
     float moveX = 0.0f;
     float moveY = 0.0f;
     bool hideAtEnd = false;
+    // While this object is hidden the tween stands still where it is, and goes on from there
+    // when it shows again: a level's hint stops behind its pause and game-over panels, which
+    // hide the pause button (the level's own pause leaves the time scale alone). None: runs.
+    GameObject* runsWhileShown = nullptr;
 
     // Shows the object and starts over (a burst played again from a button).
     void Play();

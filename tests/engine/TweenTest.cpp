@@ -97,6 +97,27 @@ TEST(Tween, MovesFromTheScenePositionAndAContainerGetsNoColour) {
     EXPECT_FALSE(box.visual.color.has_value()) << "a colour would make the container shield taps";
 }
 
+// Tied to another object, a tween stands still while that object is hidden and goes on from
+// where it stood when it shows again.
+TEST(Tween, StandsStillWhileTheObjectItRunsWithIsHidden) {
+    World w({{"e", R"({ "objects": [
+      { "name": "Gate" },
+      { "name": "Box", "components": [ { "type": "Tween", "period": 1.0, "moveX": 100,
+                                         "ease": "linear", "mode": "loop",
+                                         "runsWhileShown": "Gate" } ] } ] })"}});
+    w.Load("e");
+    GameObject& box = w.At("Box");
+    w.engine.Frame(0.0f);
+    w.engine.Frame(0.25f);
+    EXPECT_FLOAT_EQ(box.localPosition.x, 25.0f);
+    w.At("Gate").SetActive(false);
+    w.engine.Frame(0.25f);
+    EXPECT_FLOAT_EQ(box.localPosition.x, 25.0f);
+    w.At("Gate").SetActive(true);
+    w.engine.Frame(0.25f);
+    EXPECT_FLOAT_EQ(box.localPosition.x, 50.0f);
+}
+
 TEST(Tween, PlayFromAButtonRunsABurstOnceThenHidesIt) {
     World w({{"e", kEffects}});
     w.Load("e");

@@ -46,6 +46,10 @@ std::string LevelWithAdManagerOnThePauseButton() {
 constexpr const char* kStops =
     "Level: Buttonevents.buttonPaused: the object it referred to was destroyed; Buttonevents "
     "cannot work without it and stops";
+// The hint's tween runs only while the pause button shows; without it, it simply runs.
+constexpr const char* kEmptied =
+    "Canvas/Hint/Hand: Tween.runsWhileShown: the object it referred to was destroyed; the "
+    "reference is now empty";
 
 TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
     Registry registry;
@@ -65,7 +69,7 @@ TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
     Component* level = engine.FindPath("Level")->GetComponent("Buttonevents");
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->stopped());
-    EXPECT_EQ(warnings, std::vector<std::string>{kStops});
+    EXPECT_EQ(warnings, (std::vector<std::string>{kEmptied, kStops}));
     // The level stands: frames run (under ASan: without touching freed memory), and the
     // buttons bound to the controller do nothing.
     for (int i = 0; i < 100; ++i) engine.Frame(0.05f);
@@ -104,7 +108,8 @@ TEST(DanglingReference, CheckWarnsAndSimSaysWhatHappened) {
 
     auto sim = RunPartywalk("sim" + assets, "frame\nload youxi\nframe 3\ncall ButtonSwk\n");
     EXPECT_EQ(sim.status, 2);
-    EXPECT_EQ(sim.err, "partywalk sim: line 2: warning: " + std::string(kStops) +
+    EXPECT_EQ(sim.err, "partywalk sim: line 2: warning: " + std::string(kEmptied) +
+                           "\npartywalk sim: line 2: warning: " + kStops +
                            "\npartywalk sim: line 4: call: Buttonevents has stopped: a reference it needs "
                            "lost its object\n");
     fs::remove_all(dir);
