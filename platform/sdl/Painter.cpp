@@ -278,12 +278,15 @@ std::string Painter::RefusePicture(std::string_view path, std::string_view bytes
 
 SDL_Surface* Painter::loadSurface(const std::string& path) {
     const std::optional<std::string> bytes = readPicture(path);
-    if (!bytes) return nullptr;
-    if (const std::string refused = RefusePicture(path, *bytes); !refused.empty()) {
+    return bytes ? decode(path, *bytes) : nullptr;
+}
+
+SDL_Surface* Painter::decode(const std::string& path, std::string_view bytes) {
+    if (const std::string refused = RefusePicture(path, bytes); !refused.empty()) {
         reportOnce(path, refused);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
         reportOnce(path, SDL_GetError());
         return nullptr;
@@ -432,17 +435,8 @@ SDL_Texture* Painter::previewTexture(const std::string& path, std::string_view s
         if (std::filesystem::exists(file, ec)) reportOnce(preview, why);
         return nullptr;
     }
-    if (why = RefusePicture(file, *bytes); !why.empty()) {
-        reportOnce(preview, why);
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!surface) {
-        reportOnce(preview, IMG_GetError());
-        return nullptr;
-    }
+    SDL_Surface* surface = decode(preview, *bytes);
+    if (!surface) return nullptr;
     *opaque = IsOpaque(surface);
     // Stretched to the screen: SDL's software renderer does that in one pass only between
     // pictures of the same pixel format, and a background covers the screen.

@@ -149,8 +149,10 @@ private:
     Text* text(const DrawItem& item, int pixelSize);
     // The file's bytes, or nothing after a message saying why not.
     std::optional<std::string> readPicture(const std::string& path);
-    // A picture that is not an SVG, decoded.
+    // A picture that is not an SVG, read and decoded.
     SDL_Surface* loadSurface(const std::string& path);
+    // The bytes of a picture that is not an SVG, decoded; null after a message naming `path`.
+    SDL_Surface* decode(const std::string& path, std::string_view bytes);
     // An SVG rasterised at w x h, and stored in the art cache under `key`.
     SDL_Texture* rasteriseSvg(const std::string& path, std::string_view source, std::uint64_t key,
                               int w, int h, bool* opaque);
