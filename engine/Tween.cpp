@@ -75,6 +75,7 @@ void Tween::apply(float e) {
 
 void Toggle::Show() { gameObject().SetActive(true); }
 void Toggle::Hide() { gameObject().SetActive(false); }
+void Toggle::Flip() { gameObject().SetActive(!gameObject().activeSelf()); }
 
 void RegisterEffects(Registry& registry) {
     registry.Add<Tween>({"Tween"})
@@ -91,7 +92,7 @@ void RegisterEffects(Registry& registry) {
         .PW_FIELD(Tween, hideAtEnd)
         .PW_FIELD(Tween, runsWhileShown)
         .PW_OP(Tween, Play);
-    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide);
+    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide).PW_OP(Toggle, Flip);
 }
 
 }  // namespace pw

@@ -64,6 +64,9 @@ class Toggle : public Component {
 public:
     void Show();
     void Hide();
+    // Shows it when hidden, hides it when shown: a switch's own object, which only its button
+    // shows and hides, so it keeps the switch's state whatever else shows its parent.
+    void Flip();
 };
 
 void RegisterEffects(Registry& registry);
