@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,31 @@ constexpr Vec2 kLeft{-300.0f, 0.0f}, kRight{300.0f, 0.0f}, kNowhere{0.0f, -400.0
 
 // Each turn's events are pushed before that turn of the loop reads them; the clicks and back
 // keys the scene saw, in order.
+// SDL's drivers for the length of one test, so that tests run after it (of the executable
+// without a display, say) see the environment they were started in.
+class DummyDrivers {
+public:
+    DummyDrivers() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (const char* was = std::getenv(kNames[i])) saved_[i] = was;
+            ::setenv(kNames[i], i == 2 ? "software" : "dummy", 1);
+        }
+    }
+    ~DummyDrivers() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (saved_[i]) ::setenv(kNames[i], saved_[i]->c_str(), 1);
+            else ::unsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 3> kNames{"SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                                                       "SDL_RENDER_DRIVER"};
+    std::array<std::optional<std::string>, 3> saved_;
+};
+
 std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    const DummyDrivers drivers;
     World w{{"s", kScene}};
     w.Load("s");
     std::size_t turn = 0;
@@ -76,7 +99,6 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns) 
     };
     std::string error;
     auto game = SdlGame::Open(options, &error);
-    ::unsetenv("SDL_RENDER_DRIVER");
     if (!game) {
         ADD_FAILURE() << error;
         return {};
