@@ -6,7 +6,7 @@
 
 #include "engine/AssetFile.h"
 #include "platform/sdl/Audio.h"    // RefuseSound
-#include "platform/sdl/Painter.h"  // RefusePicture, the rasterising deadline
+#include "platform/sdl/Pictures.h"  // RefusePicture, the rasterising deadline
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/Rasteriser.h"
 
@@ -76,7 +76,7 @@ std::string AssetProbe::probe(const std::string& path, bool sound, bool streamed
         Mix_FreeChunk(chunk);
         return "";
     }
-    if (std::string refused = Painter::RefusePicture(path, *bytes); !refused.empty()) return refused;
+    if (std::string refused = Pictures::RefusePicture(path, *bytes); !refused.empty()) return refused;
     return EndsWith(path, ".svg") ? rasterise(*bytes) : decodePng(*bytes);
 }
 
@@ -97,10 +97,10 @@ std::string AssetProbe::rasterise(const std::string& bytes) {
     job->w = job->h = kSvgProbeSize;
     rasteriser_->Submit(job, true);
     while (!job->done.load()) {
-        if (job->running() > Painter::kCoarseDeadline) {
+        if (job->running() > Pictures::kCoarseDeadline) {
             rasteriser_->Abandon(job);
             return "rasterising took longer than " +
-                   std::to_string(Painter::kCoarseDeadline.count() / 1000) + " s; given up";
+                   std::to_string(Pictures::kCoarseDeadline.count() / 1000) + " s; given up";
         }
         rasteriser_->WaitAny(std::chrono::milliseconds(10));
     }
