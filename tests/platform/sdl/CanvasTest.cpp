@@ -113,11 +113,12 @@ TEST(Letterbox, EachAxisOfAPointerGoesByItsOwnDensity) {
             {v.x * float(c.windowW) / float(c.outputW), v.y * float(c.windowH) / float(c.outputH)});
         const Vec2 bottomRight = box.WindowToCanvas({(v.x + v.w) * float(c.windowW) / float(c.outputW),
                                                      (v.y + v.h) * float(c.windowH) / float(c.outputH)});
-        const float half = kCanvasWidth * 0.5f + box.sideReach();
+        const float half = kCanvasWidth * 0.5f + box.reach().x;
+        const float halfH = kCanvasHeight * 0.5f + box.reach().y;
         EXPECT_NEAR(topLeft.x, -half, 1e-2f);
-        EXPECT_NEAR(topLeft.y, kCanvasHeight * 0.5f, 1e-2f);
+        EXPECT_NEAR(topLeft.y, halfH, 1e-2f);
         EXPECT_NEAR(bottomRight.x, half, 1e-2f);
-        EXPECT_NEAR(bottomRight.y, -kCanvasHeight * 0.5f, 1e-2f);
+        EXPECT_NEAR(bottomRight.y, -halfH, 1e-2f);
         const Vec2 back = box.CanvasToWindow({300.0f, -200.0f});
         const Vec2 again = box.WindowToCanvas(back);
         EXPECT_NEAR(again.x, 300.0f, 1e-2f);
