@@ -16,7 +16,7 @@
 #include "engine/AssetFile.h"
 #include "engine/FieldKinds.h"  // ParseFloat
 #include "engine/Hash.h"
-#include "platform/sdl/Painter.h"  // RefusePicture, the rasterising deadline
+#include "platform/sdl/Pictures.h"  // RefusePicture, the rasterising deadline
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/Rasteriser.h"
 
@@ -180,7 +180,7 @@ std::string Damage(const fs::path& file, std::pair<int, int> expected) {
     std::string why;
     const auto bytes = ReadAssetFile(file.string(), AssetKind::Picture, &why);
     if (!bytes) return why;
-    if (std::string refused = Painter::RefusePicture(file.string(), *bytes); !refused.empty()) return refused;
+    if (std::string refused = Pictures::RefusePicture(file.string(), *bytes); !refused.empty()) return refused;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) return IMG_GetError();
@@ -263,7 +263,7 @@ PreviewReport UpdatePreviews(const std::string& assetsDir, bool write) {
         }
         if (!rasteriser) rasteriser = std::make_unique<Rasteriser>(1);
         SDL_Surface* small = rasteriser->RasteriseWithin(std::make_shared<const std::string>(*source), size.first,
-                                                         size.second, Painter::kCoarseDeadline, why);
+                                                         size.second, Pictures::kCoarseDeadline, why);
         const bool written = small && WritePng(small, file.string(), why);
         if (small) SDL_FreeSurface(small);
         if (!written) report.failed.push_back(rel + ": " + why);

@@ -342,7 +342,8 @@ TEST(ArtCache, PainterDrawsCachedArtAsRasterised) {
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         std::vector<std::uint32_t> pixels;
         {
-            Painter painter(renderer, assets.str(), cache);
+            Pictures pictures(renderer, assets.str(), cache);
+            Painter painter(renderer, pictures);
             test::PaintOne(painter, "pic.svg", {-120.0f, -60.0f, 240.0f, 120.0f});
             SDL_RenderPresent(renderer);
             const auto* p = static_cast<const std::uint32_t*>(target->pixels);
