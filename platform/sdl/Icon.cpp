@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
+
+#include "platform/sdl/PngFile.h"
 
 namespace pw {
 
