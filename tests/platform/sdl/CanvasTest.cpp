@@ -94,6 +94,34 @@ TEST(Letterbox, DensityScalesPointerPositions) {
     EXPECT_NEAR(top.y, 540.0f, 1e-3f);
 }
 
+// A screen whose pixels are not square (or a window scaled on one axis only): each axis of a
+// pointer position goes by its own density, so the window's corners stay the view's corners.
+TEST(Letterbox, EachAxisOfAPointerGoesByItsOwnDensity) {
+    struct Case {
+        int windowW, windowH, outputW, outputH;
+    };
+    const Case cases[] = {{1280, 720, 2560, 1080}, {1280, 720, 1280, 1440}, {844, 390, 2532, 780}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH << " shown as " << c.outputW
+                                        << "x" << c.outputH);
+        const Letterbox box(c.windowW, c.windowH, c.outputW, c.outputH);
+        const PixelRect v = box.view();
+        const Vec2 topLeft = box.WindowToCanvas(
+            {v.x * float(c.windowW) / float(c.outputW), v.y * float(c.windowH) / float(c.outputH)});
+        const Vec2 bottomRight = box.WindowToCanvas({(v.x + v.w) * float(c.windowW) / float(c.outputW),
+                                                     (v.y + v.h) * float(c.windowH) / float(c.outputH)});
+        const float half = kCanvasWidth * 0.5f + box.sideReach();
+        EXPECT_NEAR(topLeft.x, -half, 1e-2f);
+        EXPECT_NEAR(topLeft.y, kCanvasHeight * 0.5f, 1e-2f);
+        EXPECT_NEAR(bottomRight.x, half, 1e-2f);
+        EXPECT_NEAR(bottomRight.y, -kCanvasHeight * 0.5f, 1e-2f);
+        const Vec2 back = box.CanvasToWindow({300.0f, -200.0f});
+        const Vec2 again = box.WindowToCanvas(back);
+        EXPECT_NEAR(again.x, 300.0f, 1e-2f);
+        EXPECT_NEAR(again.y, -200.0f, 1e-2f);
+    }
+}
+
 TEST(Letterbox, PointsInTheBarsFallOutsideTheCanvas) {
     const Letterbox box(1000, 1000, 1000, 1000);
     const Vec2 above = box.WindowToCanvas({500.0f, 100.0f});
