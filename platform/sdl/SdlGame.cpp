@@ -265,7 +265,7 @@ bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth()
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
     if (ad_.shown() || confirm_.shown() || !engine_ || portrait()) return;
-    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.reach()))
         pressed_ = b->gameObject().weak();
 }
 
@@ -284,7 +284,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     }
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
-    Button* b = HitTest(engine_->roots(), p, box_.sideReach());
+    Button* b = HitTest(engine_->roots(), p, box_.reach());
     if (b && &b->gameObject() == held) {
         if (observer_) observer_->Tapping(*held);
         engine_->RunBetweenFrames([b] { b->Click(); });
@@ -321,7 +321,7 @@ void SdlGame::buildFrame(bool portrait) {
         AppendTurnPhoneItems(list_.items);
         return;
     }
-    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
+    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.reach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
 }
