@@ -45,8 +45,8 @@ int RunSim(const SimOptions& options) {
             if (!file) why = std::strerror(errno);
         }
         if (!why.empty()) {
-            std::cerr << "partywalk sim: cannot read the script \"" << options.script << "\": " << why
-                      << '\n';
+            std::cerr << "partywalk sim: cannot read the script \"" << options.script
+                      << "\": " << why << '\n';
             return ExitStatus(SimStatus::ScriptError);
         }
     }

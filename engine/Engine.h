@@ -29,10 +29,11 @@
 // Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
 //
 // [SECTION] References
-// No registered reference field (FieldKinds.h: Object, ComponentRef) ever points at a
-// destroyed object: before destroyed objects are freed, every reference to them, or to a
-// label or sound they carry, is emptied, with a warning to the observers (Warning) naming the
-// object, the field and what follows. A component that loses a reference it requires (the
+// No registered reference field (FieldKinds.h: Object, ComponentRef) ever dangles: before
+// objects marked by Destroy are freed, every reference to them, or to a label or sound they
+// carry, is emptied, with a warning to the observers (Warning) naming the object, the field
+// and what follows. Until then a reference may point at an object marked for destruction
+// (GameObject::destroyed), which tools print as "destroyed". A component that loses a reference it requires (the
 // flag `required`) cannot work and is stopped: no further callbacks (OnDestroy included) or
 // operations (button bindings, tools), its routines end and its handles read as absent. In
 // the game this happens only with a scene `check` warns of (an object that destroys itself as
