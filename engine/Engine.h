@@ -183,9 +183,8 @@ public:
     void StartRoutine(Component& owner, std::vector<RoutineStep> steps);
     std::size_t routineCount() const;
 
-    // [SECTION] Audio, log, host, quit
+    // [SECTION] Audio: what is heard is decided here; back ends only play it
     void SetAudioOutput(AudioOutput* out) { audio_ = out; }
-    // [SECTION] What is heard, decided here; back ends only play it.
     // A source is heard only while its object is active in the hierarchy (hiding the sound
     // objects is how the sound switch mutes): a one-shot played while hidden reaches the
     // observers but not the audio output.
@@ -194,6 +193,8 @@ public:
     // The looping sources that should be heard now, in hierarchy order (a back end plays the
     // first); once a frame. `out` keeps its capacity.
     void CollectAudibleLoops(std::vector<AudioSource*>& out) const;
+
+    // [SECTION] Log, host, quit
     Log& log() { return log_; }
     // The host bridge the engine was given, seen through the observers (HostCalled).
     HostBridge& host() { return observedHost_; }

@@ -55,7 +55,6 @@ struct FieldFlags {
 };
 inline constexpr FieldFlags kSoundAsset{false, {}, true};
 inline constexpr FieldFlags kRequired{true, {}};
-inline constexpr FieldFlags kRequiredButton{true, "Button"};
 
 struct FieldInfo {
     std::string_view name;
