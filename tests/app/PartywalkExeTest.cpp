@@ -120,6 +120,25 @@ TEST(PartywalkPreviews, TheGamesOwnArtHasCurrentPreviews) {
     EXPECT_THAT(o.out, ::testing::MatchesRegex("[0-9]+ previews current\n"));
 }
 
+// A hostile tree: the tool says what is wrong, changes nothing and fails.
+TEST(PartywalkPreviews, ALinkedPreviewsFolderIsRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_previews_link_" + std::to_string(::getpid());
+    const std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/assets/art' '" + dir +
+                              "/elsewhere' && echo keep >'" + dir + "/elsewhere/a-0123456789abcdef.png' && ln -s '" +
+                              dir + "/elsewhere' '" + dir + "/assets/previews'";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    for (const char* args : {"previews", "previews --check"}) {
+        SCOPED_TRACE(args);
+        auto o = partywalk(std::string(args) + " --assets '" + dir + "/assets'");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "partywalk previews: " + dir + "/assets/previews is a link; previews are written only "
+                         "into a real folder inside the asset folder; nothing was changed\n");
+    }
+    EXPECT_EQ(pw::test::ReadAll(dir + "/elsewhere/a-0123456789abcdef.png"), "keep\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // The icon tool names what it cannot use and writes nothing then.
 TEST(PartywalkIcon, RefusesAColourOrPictureItCannotUse) {
     const std::string png = ::testing::TempDir() + "partywalk_icon_refused.png";
