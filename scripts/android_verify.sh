@@ -5,13 +5,17 @@
 # SDL's real one must be. The ABIs are those whose native libraries the APK must carry (none:
 # it must carry none). Tools from $APKSIGNER, $AAPT and $DEXDUMP (else the PATH's).
 # Every failed check is reported; the exit status is 1 if any failed.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 4 ] || { echo "usage: android_verify.sh APK PACKAGE HOST_ACTIVITY standin|packaged [ABI...]" >&2; exit 2; }
 apk=$1 package=$2 host=$3 sdl_java=$4
 shift 4
 abis=("$@")
 apksigner=${APKSIGNER:-apksigner} aapt=${AAPT:-aapt} dexdump=${DEXDUMP:-dexdump}
+for tool in "$apksigner" "$aapt" "$dexdump"; do
+  command -v "$tool" >/dev/null ||
+    { echo "android_verify: no $tool (scripts/deps.sh android installs it)" >&2; exit 2; }
+done
 
 failed=0
 fail() { echo "android_verify: $apk: $*" >&2; failed=1; }
