@@ -60,7 +60,8 @@ has_line "$listing" classes.dex || fail "no classes.dex"
 # [SECTION] Java as packaged: the members the game's native side reaches
 dex=$(mktemp -d)
 trap 'rm -rf "$dex"' EXIT
-unzip -q -o "$apk" classes.dex -d "$dex" 2>/dev/null || (cd "$dex" && jar xf "$apk" classes.dex)
+apk_path=$(realpath "$apk")
+(cd "$dex" && jar xf "$apk_path" classes.dex)
 # One line per member: CLASS|NAME|TYPE|ACCESS, and CLASS|extends|SUPER per class.
 members=$("$dexdump" "$dex/classes.dex" 2>/dev/null | awk '
   /Class descriptor/ { split($0, q, "'\''"); cls = q[2] }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing.
-# Usage: scripts/deps.sh [--list] build|test|bench|fuzz|assets|android|web ...
+# Usage: scripts/deps.sh [--list] build|test|bench|fuzz|assets|android|web|window ...
 # Uses sudo when not root. Installs nothing when everything is already there. --list only
 # prints the packages those kinds need, one a line (scripts/check_commands.sh reads them).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
@@ -18,8 +18,11 @@ bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
 # for playwright-core (node's own npm counts where node did not come from Debian).
 web=(emscripten dpkg-dev libfreetype-dev chromium nodejs python3)
-# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh).
-assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base)
+# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh)
+# and to look at the art (make_art_preview.sh: its contact sheets).
+assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base imagemagick)
+# The game in a window under Xvfb, driven and photographed (scripts/screenshots.sh).
+window=(xvfb xdotool imagemagick)
 
 list=0
 [ "${1:-}" != --list ] || { list=1; shift; }
@@ -31,9 +34,16 @@ for kind in "$@"; do
     bench) want+=("${bench[@]}") ;;
     fuzz) want+=(clang-14 libclang-rt-14-dev) ;;
     assets) want+=("${assets[@]}") ;;
-    web) want+=("${web[@]}"); command -v npm >/dev/null || want+=(npm) ;;
+    web)
+      want+=("${web[@]}")
+      # Debian's npm, unless node brought its own (a node that is not Debian's).
+      npm=$(command -v npm || true)
+      if [ -z "$npm" ] || dpkg-query -S "$(realpath "$npm")" 2>/dev/null | grep -q '^npm:'; then
+        want+=(npm)
+      fi ;;
+    window) want+=("${window[@]}") ;;
     android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner dexdump "${android_old[@]}") ;;
-    *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets, android or web)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets, android, web or window)" >&2; exit 2 ;;
   esac
 done
 

@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" assets
 out="${1:-$root/build/art-preview}"
 mkdir -p "$out"
 

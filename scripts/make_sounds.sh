@@ -7,6 +7,7 @@
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" assets
 out="$root/assets/sounds"
 rate=22050
 mkdir -p "$out"

@@ -7,6 +7,7 @@
 # Needs Xvfb and xdotool (scripts/deps.sh test).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
+scripts/deps.sh window
 exe=$(realpath "${1:-build/release/partywalk}")
 out=${2:-docs/screenshots}
 mkdir -p "$out"

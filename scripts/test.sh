@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with ASan+UBSan, runs the fuzz targets for a bounded
-# time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds and tests everything
-# with clang and libc++ and the core for arm64 (under qemu), checks the Android app without its
-# native library and the web build in a browser, then runs every test of the first build under
-# CTest, whose summary line closes the run.
+# Installs what is missing, checks that every command the scripts and tests call comes from a
+# package that scripts/deps.sh installs for it, builds everything with ASan+UBSan, runs the fuzz
+# targets for a bounded time (a minute each, side by side; PW_FUZZ_SECONDS to change it), builds
+# and tests everything with clang and libc++ and the core for arm64 (under qemu), checks the
+# Android app without its native library and the web build in a browser, then runs every test of
+# the first build under CTest, whose summary line closes the run.
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 step() { echo "== test.sh: $* (at $((SECONDS / 60)) min)" >&2; }
 step "the packages"
 scripts/deps.sh build test web
+step "the commands the scripts and tests call, each installed by scripts/deps.sh"
+scripts/check_commands.py
 step "the sanitizer build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev
