@@ -347,45 +347,54 @@ def main():
 
     graph, essential = installed_graph()
     base = closure(essential | BASE, graph)
-    wanted = {}
+    lists = {}
+
+    def listed(ks):
+        key = tuple(sorted(ks | {"build"}))
+        if key not in lists:
+            lists[key] = set(subprocess.run([os.path.join(ROOT, "scripts/deps.sh"), "--list", *key],
+                                            capture_output=True, text=True, check=True).stdout.split())
+        return lists[key]
 
     def allowed(ks):
-        key = tuple(sorted(ks | {"build"}))
-        if key not in wanted:
-            listed = subprocess.run([os.path.join(ROOT, "scripts/deps.sh"), "--list", *key],
-                                    capture_output=True, text=True, check=True).stdout.split()
-            wanted[key] = closure(set(listed), graph) | base
-        return wanted[key]
+        return closure(listed(ks), graph) | base
+
+    faults = []
+
+    def fault(text):
+        faults.append(text)
+        print("check_commands: " + text, file=sys.stderr)
 
     # Where a fresh Debian looks: not /usr/local, nor a user's own tool folders.
     debian_path = "/usr/sbin:/usr/bin:/sbin:/bin"
     where = {w: (w if w.startswith("/") else shutil.which(w, path=debian_path))
              for ws in found.values() for w in ws if w not in NOT_DEBIAN}
     owners = dpkg_owners([p for p in where.values() if p and os.path.exists(p)])
-    faults = 0
     for f in sorted(found):
         rel = os.path.relpath(f, ROOT)
         ks = kinds.get(f) or {"build"}
         for word in sorted(set(found[f]) - set(NOT_DEBIAN)):
             path = where[word]
             if not path or not os.path.exists(path):
-                print(f"check_commands: {rel} calls {word}, which no installed package provides "
-                      f"(add its package to scripts/deps.sh, kind {' or '.join(sorted(ks))})")
-                faults += 1
+                absent = sorted(listed(ks) - set(graph))
+                if absent:  # which package has it cannot be told here: deps.sh would add some
+                    if verbose:
+                        print(f"{rel}: {word} (not checked: {' '.join(sorted(ks))} not installed here)")
+                    continue
+                fault(f"{rel} calls {word}, which no package provides that scripts/deps.sh "
+                      f"installs for {' '.join(sorted(ks | {'build'}))} (add its package there)")
                 continue
             owner = owners.get(path)
             if owner is None:
-                print(f"check_commands: {rel} calls {word} ({path}), which is not from a Debian package")
-                faults += 1
+                fault(f"{rel} calls {word} ({path}), which is not from a Debian package")
             elif owner not in allowed(ks):
-                print(f"check_commands: {rel} calls {word}, from package {owner}, which scripts/deps.sh "
-                      f"does not install for {' '.join(sorted(ks | {'build'}))} "
+                fault(f"{rel} calls {word}, from package {owner}, which scripts/deps.sh does not "
+                      f"install for {' '.join(sorted(ks | {'build'}))} "
                       f"(add it there, or have {rel} ask for the kind that installs it)")
-                faults += 1
             elif verbose:
                 print(f"{rel}: {word} ({owner}; {' '.join(sorted(ks | {'build'}))})")
     if faults:
-        print(f"check_commands: {faults} command(s) not installed by scripts/deps.sh", file=sys.stderr)
+        print(f"check_commands: {len(faults)} command(s) not installed by scripts/deps.sh", file=sys.stderr)
         return 1
     return 0
 
