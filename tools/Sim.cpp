@@ -1,33 +1,23 @@
-#include "app/Sim.h"
-
-#include <fcntl.h>     // open: a script is checked before it is read
-#include <sys/stat.h>  // fstat
-#include <unistd.h>    // close
+#include "tools/Sim.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>  // std::isfinite
 #include <cstdio>
-#include <cstring>  // strerror
-#include <fstream>
 #include <functional>
-#include <iostream>
-
+#include <istream>
+#include <ostream>
 
 #include "ads/AdEmpty.h"
 #include "level/Buttonevents.h"  // kLevelControllerNames
-#include "app/Boot.h"
-#include "app/Commands.h"
-#include "app/Output.h"
 #include "engine/Widgets.h"
 
 namespace pw {
 
 // [SECTION] Index
 // Tree walks and lookups; value parsing and formatting; the tracer; the Sim: lines,
-// commands, references, items.
+// commands, references, items. The subcommand that runs a script file: app/SimCommand.cpp.
 
 namespace {
 
@@ -55,6 +45,30 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
 }
 
 }  // namespace
+
+namespace {
+
+// Control bytes as \xNN, and the bytes `alsoEscaped` names; the rest as it is.
+std::string escapeBytes(std::string_view text, std::string_view alsoEscaped) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f && alsoEscaped.find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string EscapeHostMessage(std::string_view message) { return escapeBytes(message, "\\"); }
 
 // The first component whose type the registry holds under one of the level controller's names.
 Component* FindLevelController(const Engine& engine) {
@@ -103,19 +117,27 @@ constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(te
 
 // Messages echo script words: control bytes (a NUL, an escape sequence) are shown as \xNN,
 // never written raw to the terminal or a log.
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text) { return escapeBytes(text, {}); }
+
+// The inverse of EscapeHostMessage; nullopt for a backslash that starts no \xNN.
+std::optional<std::string> unescapeHostMessage(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            out += c;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
             continue;
         }
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
+        if (i + 3 >= text.size() || text[i + 1] != 'x' || hex(text[i + 2]) < 0 || hex(text[i + 3]) < 0)
+            return std::nullopt;
+        out += char(hex(text[i + 2]) * 16 + hex(text[i + 3]));
+        i += 3;
     }
     return out;
 }
@@ -274,6 +296,14 @@ SimStatus Sim::run(std::string_view line) {
         std::string_view message = end == std::string_view::npos ? "" : line.substr(end + 1);
         return betweenFrames([&] {
             engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
+            return SimStatus::Ok;
+        });
+    }
+    if (command == "host-escaped") {
+        auto message = unescapeHostMessage(end == std::string_view::npos ? "" : line.substr(end + 1));
+        if (!message) return fail("host-escaped: a backslash must start \\xNN (two hex digits)");
+        return betweenFrames([&] {
+            engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, *message);
             return SimStatus::Ok;
         });
     }
@@ -642,52 +672,6 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     if (!target) return std::nullopt;
     if (target->field) return FormatField(*engine_, *target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
-}
-
-// [SECTION] The subcommand
-
-namespace {
-// Empty when `path` can be read as a script, else why not ("No such file or directory").
-std::string whyUnreadable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat info {};
-    const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    ::close(fd);
-    return directory ? "it is a directory" : "";
-}
-}  // namespace
-
-int RunSim(const SimOptions& options) {
-    std::string error;
-    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
-    if (!boot) {
-        std::cerr << "partywalk sim: " << error << '\n';
-        return 1;
-    }
-    std::ifstream file;
-    if (!options.script.empty()) {
-        std::string why = whyUnreadable(options.script);
-        if (why.empty()) {
-            file.open(options.script, std::ios::binary);
-            if (!file) why = std::strerror(errno);
-        }
-        if (!why.empty()) {
-            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script)
-                      << ": " << why << '\n';
-            return ExitStatus(SimStatus::ScriptError);
-        }
-    }
-    StandardOutput out;
-    if (!out.Finish("partywalk sim")) return 1;  // a closed descriptor: say so before running
-    SimStatus status;
-    {
-        Sim sim(*boot->engine, out.stream(), std::cerr, {options.trace, 0, 0.0f});
-        status = sim.Launch();
-        if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
-    }
-    if (!out.Finish("partywalk sim")) return 1;
-    return ExitStatus(status);
 }
 
 }  // namespace pw
