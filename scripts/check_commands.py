@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Fails when a script or test of the project calls a command that scripts/deps.sh does not install.
 
-Reads every shell script under scripts/, tests/ and bench/ and the interpreter line of every
-executable there, lists the external commands in them (words in command position, the default
-of a variable that is then run, `command -v` probes), and follows each to the Debian package that
+Reads every shell script under scripts/, tests/ and bench/, the interpreter line of every
+executable there and the subprocess calls of its Python programs, lists the external commands in
+them (words in command position, the default or last path part of a variable that is then run;
+not `command -v` probes, whose scripts do without), and follows each to the Debian package that
 provides it on this machine. That package must be one a fresh Debian 12 has (essential, apt, git
 to clone and sudo), or one that scripts/deps.sh installs for the kinds the calling script asks
 for, or a package those depend on. The kinds of a script: those it passes to scripts/deps.sh,
@@ -339,6 +340,11 @@ def main():
                 if not kinds[f] <= kinds[c]:
                     kinds[c] |= kinds[f]
                     changed = True
+    for f in files:  # a Python program's subprocess calls: the first word of the list it runs
+        if f.endswith(".py"):
+            text = open(f, encoding="utf-8").read()
+            found.setdefault(f, []).extend(
+                re.findall(r"(?:subprocess\.\w+|\brun)\(\s*\[\s*['\"]([A-Za-z0-9_.+-]+)['\"]", text))
     for f, interpreter in interpreters.items():
         found.setdefault(f, []).append(interpreter)
         if f not in kinds:  # a non-shell program: the kinds of the scripts that run it
