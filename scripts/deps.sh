@@ -2,7 +2,7 @@
 # Installs the Debian packages that are missing.
 # Usage: scripts/deps.sh [--list] build|test|bench|fuzz|assets|android|web|window ...
 # Uses sudo when not root. Installs nothing when everything is already there. --list only
-# prints the packages those kinds need, one a line (scripts/check_commands.sh reads them).
+# prints the packages those kinds need, one a line (scripts/check_commands.py reads them).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
@@ -13,6 +13,9 @@ test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-d
 # The Android checks' android.jar and dexer exist only in the previous Debian release; they are
 # installed from a low-priority source entry (see add_previous_release below).
 android_old=(android-sdk-platform-23 dalvik-exchange)
+# Android's own headers and API for the deeper Android checks: jni.h and log.h for compiling the
+# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with.
+android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res)
 bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # The browser build and its tests: emscripten, the Debian sources of SDL2 and its satellites
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
@@ -30,7 +33,7 @@ want=("${build[@]}")
 for kind in "$@"; do
   case "$kind" in
     build) ;;
-    test) want+=("${test[@]}" "${android_old[@]}") ;;
+    test) want+=("${test[@]}" "${android_old[@]}" "${android_api[@]}") ;;
     bench) want+=("${bench[@]}") ;;
     fuzz) want+=(clang-14 libclang-rt-14-dev) ;;
     assets) want+=("${assets[@]}") ;;
@@ -42,7 +45,7 @@ for kind in "$@"; do
         want+=(npm)
       fi ;;
     window) want+=("${window[@]}") ;;
-    android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner dexdump "${android_old[@]}") ;;
+    android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner dexdump "${android_old[@]}" "${android_api[@]}") ;;
     *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets, android, web or window)" >&2; exit 2 ;;
   esac
 done
