@@ -16,8 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RATE = 22050
-SOX = ["sox", "-R"]
 
 
 def hz(midi):
@@ -90,7 +90,7 @@ class Mix:
 
 
 def sox(*args):
-    subprocess.run(SOX + list(args), check=True)
+    subprocess.run(["sox", "-R", *args], check=True)
 
 
 def render(out_dir, name, mix, length, peak=-3):
@@ -298,8 +298,8 @@ def menu(mix, out):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
+    subprocess.run([os.path.join(ROOT, "scripts/deps.sh"), "assets"], check=True)
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets")
     out = os.path.join(assets, "sounds")
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
