@@ -1,26 +1,22 @@
 #include "app/Report.h"
 
-#include <cstdio>
-
 namespace pw {
 
-void ConsoleReport::Failed(const std::string& line) { std::fprintf(stderr, "partywalk: %s\n", line.c_str()); }
+void ConsoleReport::Failed(const std::string& line) { std::cerr << "partywalk: " << line << '\n'; }
 
-void ConsoleReport::Warning(std::string_view line) {
-    std::fprintf(stderr, "partywalk: %.*s\n", int(line.size()), line.data());
-}
+void ConsoleReport::Warning(std::string_view line) { *err_ << "partywalk: " << line << '\n'; }
 
 void ConsoleReport::LogLine(std::string_view line) {
-    if (verbose_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (verbose_) *err_ << line << '\n';
 }
 
 void ConsoleReport::SceneLoaded(const std::string& scene) {
-    if (verbose_) std::fprintf(stderr, "scene %s loaded\n", scene.c_str());
-    else if (scenesOnStdout_) std::printf("scene %s loaded\n", scene.c_str());
+    if (verbose_) *err_ << "scene " << scene << " loaded\n";
+    else if (scenesOnStdout_) *out_ << "scene " << scene << " loaded" << std::endl;
 }
 
 void ConsoleReport::LoadFailed(const std::vector<LoadError>& errors) {
-    for (const LoadError& e : errors) Failed(e.str());
+    for (const LoadError& e : errors) *err_ << "partywalk: " << e.str() << '\n';
 }
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 // stdout), logcat on a phone (platform/android/Logcat.h).
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,13 @@ struct Report {
 
 // The report on a console: warnings and failed loads on stderr after "partywalk: ", and, when
 // verbose, the engine's log and the scenes loaded. `scenesOnStdout`: a loaded scene is also
-// said on stdout when not verbose (the page's console, which a test of the page reads).
+// said on stdout when not verbose (the page's console, which a test of the page reads). `err`
+// and `out` stand for stderr and stdout.
 class ConsoleReport : public EngineObserver {
 public:
-    explicit ConsoleReport(bool verbose, bool scenesOnStdout = false)
-        : verbose_(verbose), scenesOnStdout_(scenesOnStdout) {}
+    explicit ConsoleReport(bool verbose, bool scenesOnStdout = false, std::ostream& err = std::cerr,
+                           std::ostream& out = std::cout)
+        : verbose_(verbose), scenesOnStdout_(scenesOnStdout), err_(&err), out_(&out) {}
 
     // A start-up failure on stderr, after "partywalk: ".
     static void Failed(const std::string& line);
@@ -41,6 +44,8 @@ public:
 private:
     bool verbose_;
     bool scenesOnStdout_;
+    std::ostream* err_;
+    std::ostream* out_;
 };
 
 }  // namespace pw

@@ -1,10 +1,11 @@
-// The page's report and the desktop's are a ConsoleReport: a failed load reaches stderr, the
-// page's console (run under node with the web build's core tests too).
+// The page's report and the desktop's are a ConsoleReport: a failed load reaches stderr, on the
+// page its console (run under node with the web build's core tests too).
 
 #include "app/Report.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "app/HeadlessBoot.h"
@@ -16,16 +17,14 @@ TEST(ConsoleReport, AFailedLoadReachesStderr) {
     std::string error;
     auto boot = BootHeadless({PW_FIXTURES_DIR "/report", {}}, &error);
     ASSERT_TRUE(boot) << error;
-    ConsoleReport page(false, true);
+    std::ostringstream err, out;
+    ConsoleReport page(false, true, err, out);
     ScopedObserver reporting(*boot->engine, page);
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(boot->LoadFirstScene(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "scene menu loaded\n") << "the page's own line";
-    testing::internal::CaptureStderr();
+    EXPECT_EQ(out.str(), "scene menu loaded\n") << "the page's own line";
     boot->engine->RunBetweenFrames([&] { boot->engine->LoadScene("broken"); });
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("partywalk: scenes/broken.json: ", 0), 0u) << err;
-    EXPECT_NE(err.find("NoSuchComponent"), std::string::npos) << err;
+    EXPECT_EQ(err.str().rfind("partywalk: scenes/broken.json: ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("NoSuchComponent"), std::string::npos) << err.str();
 }
 
 }  // namespace
