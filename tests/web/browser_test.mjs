@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
-import { serve } from './serve.mjs';
+import { serve } from '../../scripts/web_serve.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const kCanvasHeight = 1080;       // canvas units: the height fixes the scale
