@@ -50,10 +50,22 @@ struct PreviewOptions {
     bool check = false;  // only say which previews are missing or stale
 };
 
+struct IconOptions {
+    std::string picture;     // a square SVG
+    std::string png;         // written, or with `check` compared
+    int size = 0;
+    double pad = 0;          // platform/sdl/Icon.h: IconShape
+    double corner = 0;
+    std::string background;  // "#RRGGBB", "picture" (its top left pixel's colour) or empty
+    bool check = false;      // write nothing; fail unless `png` holds exactly this icon
+};
+
 int RunPlay(const PlayOptions& options, const PlayProbe* probe = nullptr);
 int RunSim(const SimOptions& options);
 int RunCheck(const CheckOptions& options);
 // Writes the previews a first start draws (platform/sdl/Previews.h).
 int RunPreviews(const PreviewOptions& options);
+// Renders a launcher icon's PNG from its SVG (platform/sdl/Icon.h).
+int RunIcon(const IconOptions& options);
 
 }  // namespace pw

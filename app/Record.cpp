@@ -1,6 +1,6 @@
 #include "app/Record.h"
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::max, std::none_of
 #include <cmath>      // std::round
 #include <cstdio>
 #include <functional>
@@ -126,10 +126,12 @@ void SessionRecorder::ApplicationPausing(bool paused) {
 void SessionRecorder::HostMessage(std::string_view message) {
     if (finished_) return;
     flushFrames();
-    if (message.find_first_of("\r\n") != std::string_view::npos)
-        line("# a host message over several lines, which a script line cannot carry");
-    else
-        line("host " + std::string(message));
+    // A line break would end the line, and a reader of scripts saved with CRLF drops a
+    // carriage return at the end: a message with a control byte is written escaped.
+    const bool plain = std::none_of(message.begin(), message.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+    });
+    line(plain ? "host " + std::string(message) : "host-escaped " + EscapeHostMessage(message));
 }
 
 void SessionRecorder::SceneLoaded(const std::string& scene) {

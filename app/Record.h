@@ -8,7 +8,8 @@
 //                          "RewardDialog/..." and "LoopDialog/..." below the kept ad manager
 //   back                   the back key (Esc on the desktop), offered to the scene
 //   away on / away off     the player left the game (minimised, hidden, unfocused) / came back
-//   host TEXT              a message from the host, before the frame that delivers it
+//   host TEXT              a message from the host, before the frame that delivers it;
+//                          host-escaped TEXT for one with a control byte (a line break)
 //   # load NAME            a scene load, as a comment
 // and, when the session ends, the state it ended in as `expect` lines: the scene, the time
 // scale, every field of the level controller and the active flag of every object. A replay

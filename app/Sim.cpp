@@ -56,6 +56,30 @@ bool walkAll(const Engine& engine, const std::function<bool(GameObject&)>& visit
 
 }  // namespace
 
+namespace {
+
+// Control bytes as \xNN, and the bytes `alsoEscaped` names; the rest as it is.
+std::string escapeBytes(std::string_view text, std::string_view alsoEscaped) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f && alsoEscaped.find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string EscapeHostMessage(std::string_view message) { return escapeBytes(message, "\\"); }
+
 // The first component whose type the registry holds under one of the level controller's names.
 Component* FindLevelController(const Engine& engine) {
     std::vector<const TypeInfo*> types;
@@ -103,19 +127,27 @@ constexpr auto quoted = [](std::string_view text) { return "\"" + std::string(te
 
 // Messages echo script words: control bytes (a NUL, an escape sequence) are shown as \xNN,
 // never written raw to the terminal or a log.
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text) { return escapeBytes(text, {}); }
+
+// The inverse of EscapeHostMessage; nullopt for a backslash that starts no \xNN.
+std::optional<std::string> unescapeHostMessage(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            out += c;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
             continue;
         }
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
+        if (i + 3 >= text.size() || text[i + 1] != 'x' || hex(text[i + 2]) < 0 || hex(text[i + 3]) < 0)
+            return std::nullopt;
+        out += char(hex(text[i + 2]) * 16 + hex(text[i + 3]));
+        i += 3;
     }
     return out;
 }
@@ -274,6 +306,14 @@ SimStatus Sim::run(std::string_view line) {
         std::string_view message = end == std::string_view::npos ? "" : line.substr(end + 1);
         return betweenFrames([&] {
             engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, message);
+            return SimStatus::Ok;
+        });
+    }
+    if (command == "host-escaped") {
+        auto message = unescapeHostMessage(end == std::string_view::npos ? "" : line.substr(end + 1));
+        if (!message) return fail("host-escaped: a backslash must start \\xNN (two hex digits)");
+        return betweenFrames([&] {
+            engine_->inbox().DeliverNow(kAdManagerObject, kRewardOperation, *message);
             return SimStatus::Ok;
         });
     }

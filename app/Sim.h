@@ -4,8 +4,11 @@
 // lines, read what it prints from the streams it was given.
 //
 // Commands: load NAME, dt SECONDS, frame [N], call [COMPONENT.]OP, click REF, tap REF, back,
-// set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, print ITEM...,
-// expect ITEM VALUE, trace on|off, away on|off. `back` is the back key (Esc on the desktop);
+// set [COMPONENT.]NAME VALUE, x|y|z REF VALUE, show REF, hide REF, host TEXT, host-escaped TEXT,
+// print ITEM..., expect ITEM VALUE, trace on|off, away on|off. `host` sends the rest of the
+// line as it is; `host-escaped` reads each \xNN in it as that byte, for a message that a line
+// cannot carry as it is (one with a line break or a carriage return at its end). `back` is the
+// back key (Esc on the desktop);
 // `away on` and `away off`: the player left the game (minimised it) and came back. REF: a
 // reference field of the level controller, RewardDialog or LoopDialog, each optionally followed
 // by /child/path; or /path from the scene root. `tap` is a player's tap, as recorded sessions
@@ -45,6 +48,10 @@ int ExitStatus(SimStatus status);
 // A field's value as `print` shows it; a reference as the path of what it points at ("none",
 // "destroyed" when the tree no longer holds it).
 std::string FormatField(const Engine& engine, Component& component, const FieldInfo& field);
+
+// The text of a `host-escaped` line that sends `message`: every control byte and the
+// backslash as \xNN, everything else as it is.
+std::string EscapeHostMessage(std::string_view message);
 
 // The level controller of the scene (under any of its three names), or null (the menu).
 Component* FindLevelController(const Engine& engine);

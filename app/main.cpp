@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     CLI::App* simCommand = nullptr;
     CLI::App* checkCommand = nullptr;
     CLI::App* previewsCommand = nullptr;
+    CLI::App* iconCommand = nullptr;
     const auto chosen = [](const CLI::App* command) { return command && *command; };
 #if !defined(__EMSCRIPTEN__)
     pw::SimOptions sim;
@@ -124,11 +125,31 @@ int main(int argc, char** argv) {
     previewsCommand->add_flag("--check", previews.check,
                               "write nothing; fail when a preview is missing or stale");
 
+    pw::IconOptions icon;
+    iconCommand = app.add_subcommand(
+        "icon", "render a launcher icon's PNG from its square SVG with the game's rasteriser (developers)");
+    iconCommand->add_option("SVG", icon.picture, "the icon's picture")->required();
+    iconCommand->add_option("PNG", icon.png, "the icon file to write")->required();
+    iconCommand->add_option("--size", icon.size, "side of the icon in pixels")
+        ->required()
+        ->check(CLI::Range(1, 4096));
+    iconCommand->add_option("--pad", icon.pad, "margin on each side, a fraction of the side (safe zones)")
+        ->check(CLI::Range(0.0, 0.49));
+    iconCommand->add_option("--corner", icon.corner,
+                            "corner radius of the picture, a fraction of its side (0.5: a circle)")
+        ->check(CLI::Range(0.0, 0.5));
+    iconCommand->add_option("--background", icon.background,
+                            "colour behind the picture and in the margin: #RRGGBB, or \"picture\" for "
+                            "its top left pixel's (default: transparent)")
+        ->type_name("COLOUR");
+    iconCommand->add_flag("--check", icon.check, "write nothing; fail unless PNG is this icon");
+
     // A game option after a subcommand reaches the game's own parser, so that the check below
     // can name it instead of CLI11 taking its value for a script.
     simCommand->fallthrough();
     checkCommand->fallthrough();
     previewsCommand->fallthrough();
+    iconCommand->fallthrough();
 #endif
     try {
         app.parse(argc, argv);
@@ -145,13 +166,14 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    if (chosen(simCommand) || chosen(checkCommand) || chosen(previewsCommand)) {
+    const CLI::App* tool = nullptr;
+    for (const CLI::App* command : {simCommand, checkCommand, previewsCommand, iconCommand})
+        if (chosen(command)) tool = command;
+    if (tool) {
         for (CLI::Option* o : playOptions)
             if (o->count() > 0) {
-                std::cerr << "partywalk: " << o->get_name()
-                          << " is an option of the game, not of "
-                          << (chosen(simCommand) ? "sim" : chosen(checkCommand) ? "check" : "previews")
-                          << '\n';
+                std::cerr << "partywalk: " << o->get_name() << " is an option of the game, not of "
+                          << tool->get_name() << '\n';
                 return kUsageError;
             }
         for (CLI::Option* o : {app.get_option("--assets"), playTestAdOption})
@@ -168,6 +190,7 @@ int main(int argc, char** argv) {
     }
     if (*checkCommand) return pw::RunCheck(check);
     if (*previewsCommand) return pw::RunPreviews(previews);
+    if (*iconCommand) return pw::RunIcon(icon);
 #endif
     if (playTestAdOption->count() > 0) play.common.isTestAd = playTestAd;
     if (!window.empty()) parseWindowSize(window, play.windowWidth, play.windowHeight);

@@ -52,6 +52,14 @@ got_libs=$(grep "^lib/" <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_libs" = "$(printf '%s' "$want_libs" | LC_ALL=C sort)" ] ||
   fail "native libraries are '$(echo $got_libs)', not '$(echo $want_libs)'"
 has_line "$listing" classes.dex || fail "no classes.dex"
+# The launcher icon (scripts/make_icons.sh): a PNG for every density, and the adaptive one.
+grep -q "^application: .* icon='res/mipmap-anydpi-v26/ic_launcher.xml'" <<<"$badging" ||
+  fail "the app's icon is not @mipmap/ic_launcher with its adaptive form"
+for density in mdpi hdpi xhdpi xxhdpi xxxhdpi; do
+  for icon in ic_launcher ic_launcher_full; do
+    grep -qE "^res/mipmap-$density(-v4)?/$icon\.png$" <<<"$listing" || fail "no $icon.png for $density"
+  done
+done
 
 # [SECTION] Java as packaged: the members the game's native side reaches
 dex=$(mktemp -d)
@@ -90,5 +98,5 @@ case "$sdl_java" in
   packaged) [ $sdl_in_dex = 1 ] || fail "SDL's activity is not in the dex" ;;
   *) fail "unknown SDL Java kind '$sdl_java'" ;;
 esac
-[ $failed = 0 ] && echo "android_verify: $apk: signed, manifest, assets, libraries and Java as expected" >&2
+[ $failed = 0 ] && echo "android_verify: $apk: signed, manifest, icon, assets, libraries and Java as expected" >&2
 exit $failed

@@ -1362,6 +1362,38 @@ def write_scenes(root):
             write(root, f"art/level{level}/scene{n}_revealed.svg", scene(level, n, True))
 
 
+# [SECTION] Launcher icon ----------------------------------------------------------------------
+# The app's icon on a phone's home screen and the web page's: Swk, the first companion a player
+# finds, peeking out of the bush he hid in. A full-bleed square
+# whose edge is one flat colour (the gradient's last stop), so `partywalk icon --pad` can shrink
+# it into a platform's safe zone and fill the margin seamlessly; everything that matters lies in
+# the middle circle of 0.85 of the half side, inside Android's and the web's mask safe zones.
+
+ICON = 512
+ICON_EDGE = "#f0782a"
+
+
+def launcher_icon():
+    d = Doc(ICON, ICON)
+    sky = d.rad("sky", [(0, "#fff6d0"), (0.5, "#ffc05a"), (1, ICON_EDGE)])
+    glow = d.rad("glow", [(0, "#fff7b0", 0.95), (0.6, "#ffe37a", 0.55), (1, "#ffd84a", 0)])
+    body = rect(0, 0, ICON, ICON, fill=sky) + circle(256, 230, 190, fill=glow)
+    _, head, _, (x0, y0, side) = CHARACTERS["swk"]
+    s = 290 / side
+    body += group(head(icon=True), tx=256 - (x0 + side / 2) * s, ty=236 - (y0 + side / 2) * s, s=s)
+    body += bush(256, 362, 0.72)
+    for x, y, r in ((92, 150, 22), (414, 132, 17), (424, 290, 14), (84, 300, 12)):
+        body += path(f"M{x},{y - r} Q{x},{y} {x + r},{y} Q{x},{y} {x},{y + r} Q{x},{y} {x - r},{y} "
+                     f"Q{x},{y} {x},{y - r} Z", fill="#ffffff", stroke=INK, sw=3)
+    return d.render(body)
+
+
+def write_launcher_icon(path_):
+    os.makedirs(os.path.dirname(path_), exist_ok=True)
+    with open(path_, "w", encoding="utf-8") as f:
+        f.write(launcher_icon())
+
+
 # [SECTION] Main -------------------------------------------------------------------------------
 
 def main():
@@ -1370,6 +1402,8 @@ def main():
     write_characters(root)
     write_ui(root)
     write_scenes(root)
+    # Not a game asset: the platforms' launcher icon (scripts/make_icons.sh renders its PNGs).
+    write_launcher_icon(os.path.join(here, "..", "platform", "icon", "launcher.svg"))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 
 #include "engine/AssetFile.h"
 #include "platform/sdl/Audio.h"    // RefuseSound
-#include "platform/sdl/Painter.h"  // RefusePicture, the rasterising deadline
+#include "platform/sdl/Pictures.h"  // RefusePicture, the rasterising deadline
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/Rasteriser.h"
 
@@ -76,7 +76,7 @@ std::string AssetProbe::probe(const std::string& path, bool sound, bool streamed
         Mix_FreeChunk(chunk);
         return "";
     }
-    if (std::string refused = Painter::RefusePicture(path, *bytes); !refused.empty()) return refused;
+    if (std::string refused = Pictures::RefusePicture(path, *bytes); !refused.empty()) return refused;
     return EndsWith(path, ".svg") ? rasterise(*bytes) : decodePng(*bytes);
 }
 
@@ -92,19 +92,11 @@ std::string AssetProbe::decodePng(const std::string& bytes) {
 // drawing never ends must not hang the checker either.
 std::string AssetProbe::rasterise(const std::string& bytes) {
     if (!rasteriser_) rasteriser_ = std::make_unique<Rasteriser>(1);
-    auto job = std::make_shared<Rasteriser::Job>();
-    job->source = std::make_shared<const std::string>(bytes);
-    job->w = job->h = kSvgProbeSize;
-    rasteriser_->Submit(job, true);
-    while (!job->done.load()) {
-        if (job->running() > Painter::kCoarseDeadline) {
-            rasteriser_->Abandon(job);
-            return "rasterising took longer than " +
-                   std::to_string(Painter::kCoarseDeadline.count() / 1000) + " s; given up";
-        }
-        rasteriser_->WaitAny(std::chrono::milliseconds(10));
-    }
-    return job->surface ? "" : job->error;
+    std::string why;
+    SDL_Surface* surface = rasteriser_->RasteriseWithin(std::make_shared<const std::string>(bytes), kSvgProbeSize,
+                                                        kSvgProbeSize, Pictures::kCoarseDeadline, why);
+    if (surface) SDL_FreeSurface(surface);
+    return why;
 }
 
 }  // namespace pw

@@ -2,106 +2,21 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>  // fstat: only a regular file is removed after a failed write
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>  // strerror
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "engine/Widgets.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/Renderer.h"
 #include "platform/sdl/X11Window.h"
 
 namespace pw {
-
-namespace {
-
-constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, without pulling in GL headers
-
-// Whether the only OpenGL here can be a software one (Mesa's llvmpipe): then SDL's own
-// software renderer draws the same for a fraction of the memory and CPU. Decided without
-// creating a GL context, which alone costs what we would save.
-bool OnlySoftwareGl() {
-#if defined(__linux__) && !defined(__ANDROID__)
-    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
-    if (forced && *forced && std::string_view(forced) != "0") return true;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (entry.path().filename().string().starts_with("renderD")) return false;
-    return !std::filesystem::exists("/dev/nvidia0", ec);
-#else
-    return false;
-#endif
-}
-
-// A GL renderer that turned out to run on a software rasteriser anyway.
-bool IsSoftwareGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    const std::string_view name = info.name;
-    if (!name.starts_with("opengl")) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString || !SDL_GL_GetCurrentContext()) return false;
-    const auto* text = reinterpret_cast<const char*>(getString(kGlRenderer));
-    if (!text) return false;
-    const std::string_view gl = text;
-    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (gl.find(soft) != std::string_view::npos) return true;
-    return false;
-}
-
-// SDL_image's PNG writer ignores failed writes and a failed close, so a full disk leaves a
-// truncated file behind a success. The PNG is built in memory here and written by us.
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &png;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("not seekable"); };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
-        auto* out = static_cast<std::vector<unsigned char>*>(r->hidden.unknown.data1);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), bytes, bytes + size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* r) -> int {
-        SDL_FreeRW(r);
-        return 0;
-    };
-    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !png.empty();
-}
-
-// Every byte on disk, or an error (with the system's reason in `why`). A regular file left
-// half written is removed; anything else (a device such as /dev/full, a pipe) is left alone.
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string& why) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    const bool regular = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    if (!ok) why = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok && regular) std::remove(path.c_str());
-    return ok;
-}
-
-}  // namespace
 
 SdlGame::SdlGame(const SdlOptions& options)
     : options_(options), ad_(options.adOutcome, options.adAnswer) {}
@@ -141,7 +56,9 @@ bool SdlGame::open(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    createRenderer();
+    const ChosenRenderer chosen = CreateRenderer(window_, options_.verbose);
+    renderer_ = chosen.renderer;
+    keepsFrame_ = chosen.keepsFrame;
     if (!renderer_) {
         *error = SDL_GetError();
         return false;
@@ -155,50 +72,22 @@ bool SdlGame::open(std::string* error) {
     }
     IMG_Init(IMG_INIT_PNG);
 
-    painter_ = std::make_unique<Painter>(renderer_, options_.assetsDir, options_.artCacheDir);
+    pictures_ = std::make_unique<Pictures>(renderer_, options_.assetsDir, options_.artCacheDir);
 #if defined(__EMSCRIPTEN__)
     // A page has no threads to spare: it draws the previews first and makes one picture whole
     // a frame after that, so no frame waits for the whole art.
-    painter_->PreviewFirst();
+    pictures_->PreviewFirst();
 #else
     // A frame waits for its pictures only while nobody has asked the game to end.
-    painter_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
+    pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
 #endif
+    painter_ = std::make_unique<Painter>(renderer_, *pictures_);
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
     perfFrequency_ = SDL_GetPerformanceFrequency();
     updateLetterbox();
     return true;
-}
-
-void SdlGame::createRenderer() {
-    if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        // SDL's software renderer draws into the window's surface, which SDL otherwise backs
-        // with an OpenGL texture: asked for software, draw without any OpenGL.
-        if (SDL_strcasecmp(forced, "software") == 0 && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    } else if (!OnlySoftwareGl()) {
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ && IsSoftwareGl(renderer_)) {
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-    }
-    if (!renderer_) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) return;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (options_.verbose)
-            std::fprintf(stderr, "renderer %s%s\n", info.name, vsync_ ? " with vsync" : "");
-    }
 }
 
 SdlGame::~SdlGame() {
@@ -209,6 +98,7 @@ SdlGame::~SdlGame() {
     }
     audio_.reset();
     painter_.reset();
+    pictures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SyncX11Window();
@@ -264,6 +154,7 @@ void SdlGame::handle(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             painter_->Forget();
+            pictures_->Forget();
             redrawAll();
             break;
         case SDL_WINDOWEVENT:
@@ -323,7 +214,7 @@ bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth()
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
     if (ad_.shown() || confirm_.shown() || !engine_ || portrait()) return;
-    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.reach()))
         pressed_ = b->gameObject().weak();
 }
 
@@ -342,7 +233,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     }
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
-    Button* b = HitTest(engine_->roots(), p, box_.sideReach());
+    Button* b = HitTest(engine_->roots(), p, box_.reach());
     if (b && &b->gameObject() == held) {
         if (observer_) observer_->Tapping(*held);
         engine_->RunBetweenFrames([b] { b->Click(); });
@@ -379,7 +270,7 @@ void SdlGame::buildFrame(bool portrait) {
         AppendTurnPhoneItems(list_.items);
         return;
     }
-    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
+    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.reach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
 }
@@ -389,12 +280,10 @@ bool SdlGame::saveScreenshot() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::vector<unsigned char> png;
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                           shot->pixels, shot->pitch) == 0 &&
-              EncodePng(shot, png);
+                                           shot->pixels, shot->pitch) == 0;
     std::string why = ok ? "" : SDL_GetError();
-    ok = ok && WriteWholeFile(options_.screenshot, png, why);
+    ok = ok && WritePng(shot, options_.screenshot, why);
     if (!ok)
         std::fprintf(stderr, "partywalk: cannot write the screenshot %s: %s\n",
                      options_.screenshot.c_str(), why.c_str());
@@ -436,9 +325,9 @@ bool SdlGame::Step() {
     const bool lastFrame = counting && presented_ + 1 >= options_.exitAfterFrames;
     // Once the first frame is on screen the whole pictures are asked for; sharper ones that
     // came in are painted.
-    if (presented_ > 0) painter_->StartRefining();
+    if (presented_ > 0) pictures_->StartRefining();
     if (!prefetched_ && presented_ > 0 && frameStart - firstPresent_ >= kPrefetchAfter) prefetch();
-    if (painter_->Collect()) redrawAll();
+    if (pictures_->Collect()) redrawAll();
     buildFrame(turned);
     engine_->CollectAudibleLoops(loops_);
     audio_->Sync(loops_);
@@ -452,7 +341,8 @@ bool SdlGame::Step() {
         if (changed || !keepsFrame_ || overlay) paint();
         if (lastFrame && !options_.screenshot.empty()) {
             // A screenshot shows every picture whole, not its coarse first version.
-            painter_->FinishPictures();
+            pictures_->FinishPictures();
+            redrawAll();
             paint();
         }
         if (overlay) overlay_->Draw();
@@ -471,9 +361,9 @@ bool SdlGame::Step() {
 
 namespace {
 
-void PrefetchObject(Painter& painter, const ObjectData& object) {
-    if (!object.visual.sprite.empty()) painter.Prefetch(object.visual.sprite, object.visual.size);
-    for (const ObjectData& child : object.children) PrefetchObject(painter, child);
+void PrefetchObject(Pictures& pictures, const ObjectData& object) {
+    if (!object.visual.sprite.empty()) pictures.Prefetch(object.visual.sprite, object.visual.size);
+    for (const ObjectData& child : object.children) PrefetchObject(pictures, child);
 }
 
 }  // namespace
@@ -484,7 +374,7 @@ void SdlGame::prefetch() {
     for (const std::string& name : scenes.buildList()) {
         std::vector<LoadError> errors;  // said when the scene is loaded
         if (const SceneData* scene = scenes.Get(name, errors))
-            for (const ObjectData& root : scene->roots) PrefetchObject(*painter_, root);
+            for (const ObjectData& root : scene->roots) PrefetchObject(*pictures_, root);
     }
 }
 

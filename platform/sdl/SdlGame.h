@@ -77,7 +77,7 @@ public:
     static constexpr double kFramePeriod = 1.0 / 60.0;
     static constexpr int kSignalPollMs = 50;  // longest wait before a quit signal is seen
     // After the first frame has been on screen this long, the pictures of every scene of the
-    // build are rasterised into the art cache in the background (Painter::Prefetch), so that a
+    // build are rasterised into the art cache in the background (Pictures::Prefetch), so that a
     // scene entered for the first time reads its pictures instead of rasterising them.
     static constexpr double kPrefetchAfter = 1.0;
 
@@ -115,7 +115,6 @@ public:
 private:
     explicit SdlGame(const SdlOptions& options);
     bool open(std::string* error);
-    void createRenderer();
     void handle(const SDL_Event& event);
     void suspend(bool suspended);
     void setFocused(bool focused);
@@ -136,9 +135,9 @@ private:
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool vsync_ = false;
     bool keepsFrame_ = false;  // the software renderer's frame survives a present: no redraw
-    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<Pictures> pictures_;
+    std::unique_ptr<Painter> painter_;  // draws with pictures_
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
     // Every failed load is printed once, here, and ends the game with an error.

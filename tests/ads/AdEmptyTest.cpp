@@ -145,7 +145,8 @@ TEST(AdEmptyLifecycle, TestAdFlagIsOnOnlyForExactlyTrue) {
         bool on;
     };
     const Case cases[] = {{"true", true}, {"True", false}, {"1", false}, {"", false},
-                          {" true", false}, {std::nullopt, false}};
+                          {" true", false}, {"true ", false}, {"trueish", false},
+                          {std::nullopt, false}};
     for (const Case& c : cases) {
         RecordingHost host;
         if (c.text) host.staticFields["isTestAd"] = *c.text;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/app/RunPartywalk.h"
@@ -119,6 +120,45 @@ TEST(PartywalkPreviews, TheGamesOwnArtHasCurrentPreviews) {
     EXPECT_THAT(o.out, ::testing::MatchesRegex("[0-9]+ previews current\n"));
 }
 
+// A hostile tree: the tool says what is wrong, changes nothing and fails.
+TEST(PartywalkPreviews, ALinkedPreviewsFolderIsRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_previews_link_" + std::to_string(::getpid());
+    const std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/assets/art' '" + dir +
+                              "/elsewhere' && echo keep >'" + dir + "/elsewhere/a-0123456789abcdef.png' && ln -s '" +
+                              dir + "/elsewhere' '" + dir + "/assets/previews'";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    for (const char* args : {"previews", "previews --check"}) {
+        SCOPED_TRACE(args);
+        auto o = partywalk(std::string(args) + " --assets '" + dir + "/assets'");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "partywalk previews: " + dir + "/assets/previews is a link; previews are written only "
+                         "into a real folder inside the asset folder; nothing was changed\n");
+    }
+    EXPECT_EQ(pw::test::ReadAll(dir + "/elsewhere/a-0123456789abcdef.png"), "keep\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The icon tool names what it cannot use and writes nothing then.
+TEST(PartywalkIcon, RefusesAColourOrPictureItCannotUse) {
+    const std::string png = ::testing::TempDir() + "partywalk_icon_refused.png";
+    const std::string picture = PW_ASSETS_DIR "/art/ui/round.svg";
+    const std::string wide = PW_ASSETS_DIR "/art/ui/button.svg";
+    const std::pair<std::string, std::string> cases[] = {
+        {"'" + picture + "' '" + png + "' --size 8 --background red",
+         "partywalk icon: --background is #RRGGBB or \"picture\", not 'red'\n"},
+        {"/no/such.svg '" + png + "' --size 8", "partywalk icon: /no/such.svg: "},
+        {"'" + wide + "' '" + png + "' --size 8", "partywalk icon: " + wide + ": the picture is 420x120, not square\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        auto o = partywalk("icon " + args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err.substr(0, message.size()), message);
+        EXPECT_FALSE(std::ifstream(png).good());
+    }
+}
+
 TEST(PartywalkCheck, CleanBuildPrintsASummary) {
     auto o = partywalk("check " + kPlain);
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -138,7 +178,8 @@ TEST(PartywalkCommandLine, FolderThatIsNotAnAssetSetExitsWithStatus1) {
 
 TEST(PartywalkCommandLine, UsageErrorsExitWithStatus2) {
     for (const char* args : {"sim --bogus", "check extra", "--window 12", "--ad-result maybe",
-                             "--fullscreen sim", "sim /no/such/script"}) {
+                             "--fullscreen sim", "sim /no/such/script", "icon a.svg b.png",
+                             "icon a.svg b.png --size 8 --pad 0.5", "icon a.svg b.png --size 8 --corner 0.6"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(partywalk(args).status, 2);
     }
@@ -154,6 +195,7 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         {"--exit-after-frames 2.5", bound},
         {"sim --window 10x10", "partywalk: --window is an option of the game, not of sim"},
         {"check --exit-after-frames 3", "partywalk: --exit-after-frames is an option of the game, not of check"},
+        {"icon a.svg b.png --size 8 --fullscreen", "partywalk: --fullscreen is an option of the game, not of icon"},
         {"sim /no/such/script", "partywalk sim: cannot read the script \"/no/such/script\": No such file or directory"},
         {"sim '" PW_FIXTURES_DIR "'", "partywalk sim: cannot read the script \"" PW_FIXTURES_DIR "\": it is a directory"},
     };

@@ -237,7 +237,7 @@ struct Recorded {
 
 // Walk, run out of time, take the reward ad: the dialog's buttons and the host's message. The
 // session is over when it returns: the ad manager is a single instance per process.
-Recorded PlayRewardSession() {
+Recorded PlayRewardSession(const std::string& answer = "Reward") {
     HeadlessSession s(PW_ASSETS_DIR);
     s.frames(2, 0.016f);
     s.tap("Canvas/Level1");
@@ -248,7 +248,7 @@ Recorded PlayRewardSession() {
     s.frames(2, 1.0f / 60.0f);
     s.tap("AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes");
     s.frames(5, 1.0f / 60.0f);
-    s.host("Reward");
+    s.host(answer);
     s.frames(20, 1.0f / 60.0f);
     std::string script = s.finish();
     return {script, Snapshot(s.engine())};
@@ -265,6 +265,36 @@ TEST(RecordTest, RewardFlowRecordsDialogTapsAndHostMessagesBeforeTheirFrame) {
     Replay replay = ReplayScript(PW_ASSETS_DIR, script);
     EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
     ExpectSameState(recorded, replay.state);
+}
+
+// Any answer of the host replays as it was sent. Near misses of the award pay nothing but
+// still end the ad's freeze; one ending in a carriage return used to read back as the award
+// itself (a reader of CRLF scripts drops it), one over several lines could not be written.
+TEST(RecordTest, EveryHostAnswerReplaysAsItWasSent) {
+    struct Case {
+        std::string answer;
+        const char* line;  // as the recording writes it
+    };
+    const Case cases[] = {
+        {"Reward\r", "host-escaped Reward\\x0d\n"},
+        {"Reward\r\n", "host-escaped Reward\\x0d\\x0a\n"},
+        {"Re\nward", "host-escaped Re\\x0award\n"},
+        {"Reward ", "host Reward \n"},
+        {"fail \\x0d", "host fail \\x0d\n"},  // a backslash alone needs no escape
+        {std::string("Rew\0ard", 7), "host-escaped Rew\\x00ard\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.line);
+        const auto [script, recorded] = PlayRewardSession(c.answer);
+        EXPECT_NE(script.find(c.line), std::string::npos) << script;
+        EXPECT_EQ(recorded.at("timescale"), "1");
+        Replay replay = ReplayScript(PW_ASSETS_DIR, script);
+        EXPECT_EQ(replay.status, SimStatus::Ok) << replay.err;
+        ExpectSameState(recorded, replay.state);
+    }
+    const auto [paid, state] = PlayRewardSession();
+    const auto [unpaid, unpaidState] = PlayRewardSession("Reward\r");
+    EXPECT_NE(state.at("field Timer"), unpaidState.at("field Timer")) << "only the award pays";
 }
 
 // Sessions played in the window and kept: each ends with the state it was recorded in, which

@@ -327,6 +327,10 @@ TEST_F(SimTest, BadLinesStopTheScriptWithTheirLineNumber) {
         {"set imageSwk 3", "not a number or flag field"},
         {"set Buttonevents1.platform MI", "cannot be set"},
         {"set volume 3 4", "set takes a field and a value"},
+        {"host-escaped Reward\\", "host-escaped: a backslash must start \\xNN"},
+        {"host-escaped Re\\x0", "host-escaped: a backslash must start \\xNN"},
+        {"host-escaped Re\\n", "host-escaped: a backslash must start \\xNN"},
+        {"host-escaped Re\\xg0", "host-escaped: a backslash must start \\xNN"},
         {"x imageSwk", "x takes a REF and a number"},
         {"y imageSwk far", "\"far\" is not a number"},
         {"show", "show takes one REF"},
@@ -421,6 +425,9 @@ TEST_F(SimTest, HostTextIsTheRestOfTheLineVerbatim) {
         {"host Reward", "Reward"},   {"host Reward ", "Reward "}, {"host", ""},
         {"host ", ""},               {"host  two  spaces", " two  spaces"},
         {"  host fail", "fail"},     {"host Rewardfail\r", "Rewardfail"},
+        {"host a\\x0db", "a\\x0db"},  // only host-escaped reads escapes
+        {"host-escaped Reward\\x0d", "Reward\r"}, {"host-escaped \\x5cx0A\\x0A", "\\x0A\n"},
+        {"host-escaped ", ""},       {"host-escaped  Re ward ", " Re ward "},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);

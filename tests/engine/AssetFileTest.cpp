@@ -63,6 +63,26 @@ TEST_F(AssetFileTest, RefusesWhatIsNoRegularFileOrTooLarge) {
     }
 }
 
+// The size a file reports is not trusted: one that grows while it is read, or reports less
+// than it holds (Linux's /proc files say 0), is read to its end, and refused once past the
+// limit rather than cut there.
+TEST_F(AssetFileTest, AFileLargerThanItsReportedSizeIsReadWholeOrRefused) {
+    const std::string status = "/proc/self/status";
+    struct stat st {};
+    if (::stat(status.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        GTEST_SKIP() << "no /proc file that under-reports its size here";
+    std::string why;
+    const auto whole = ReadRegularFile(status, {1u << 20}, &why);
+    ASSERT_TRUE(whole) << why;
+    EXPECT_GT(whole->size(), 200u);
+    EXPECT_THAT(*whole, HasSubstr("\nnonvoluntary_ctxt_switches:")) << "read to its end, not to the size it reported";
+    for (const std::uintmax_t limit : {std::uintmax_t(0), std::uintmax_t(100), whole->size() / 2}) {
+        SCOPED_TRACE(limit);
+        EXPECT_FALSE(ReadRegularFile(status, {limit, "a scene"}, &why));
+        EXPECT_THAT(why, HasSubstr("larger than the " + DescribeBytes(limit) + " a scene may be"));
+    }
+}
+
 TEST_F(AssetFileTest, EveryAssetKindHasALimitFarAboveOurAssets) {
     std::string why;
     EXPECT_FALSE(ReadAssetFile(path("folder"), AssetKind::Picture, &why));

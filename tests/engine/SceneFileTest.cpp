@@ -82,6 +82,11 @@ const BadScene kBadScenes[] = {
      "scenes/s.json: A: Probe.target: expected an object path or null, got a whole number"},
     {"reference that does not resolve", WithA(R"({"type": "Probe", "target": "B/Nope"})"),
      "scenes/s.json: A: Probe.target: reference \"B/Nope\" does not resolve"},
+    // The first B takes the step, though a later B holds a "Nope".
+    {"reference whose first step is a sibling without the next",
+     R"({"objects": [ {"name": "A", "components": [ {"type": "Probe", "target": "B/Nope"} ]},
+                      {"name": "B"}, {"name": "B", "children": [ {"name": "Nope"} ]} ]})",
+     "scenes/s.json: A: Probe.target: reference \"B/Nope\" does not resolve"},
     {"text reference without a label", WithA(R"({"type": "Probe", "text": "B"})"),
      "scenes/s.json: A: Probe.text: reference \"B\" has no Text component"},
     {"audio reference without a source", WithA(R"({"type": "Probe", "sound": "/B"})"),
@@ -174,13 +179,15 @@ TEST(SceneFile, NeverThrowsOnAnyPrefixOrByteFlipOfAValidScene) {
 TEST(SceneFile, DuplicateSiblingNamesResolveToTheFirst) {
     const char* json = R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "text": "D" } ] },
         { "name": "D", "components": [ { "type": "Text", "text": "first" } ] },
-        { "name": "D" } ] })";
+        { "name": "D", "children": [ { "name": "E" } ] } ] })";
     EXPECT_TRUE(Problems(json).empty());
     World w({{"s", json}});
     w.Load("s");
     EXPECT_EQ(w.Get<Probe>("A").text->text, "first");
     EXPECT_EQ(w.engine.FindPath("D"), &w.At("D"));
     EXPECT_NE(w.At("D").GetComponent<TextLabel>(), nullptr);
+    // The path goes on from the first D only, as the scene file's check does.
+    EXPECT_EQ(w.engine.FindPath("D/E"), nullptr);
 }
 
 // What `check` opens: every sprite, Sprite field and sound a scene names, with where it is named.

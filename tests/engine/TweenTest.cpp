@@ -132,11 +132,13 @@ TEST(Tween, PlayFromAButtonRunsABurstOnceThenHidesIt) {
     // Played again mid-run: from the start.
     w.Get<Tween>("Burst").Play();
     EXPECT_FLOAT_EQ(burst.localPosition.x, 0.0f);
-    w.engine.Frame(1.4f);
+    w.engine.Frame(1.25f);
     EXPECT_TRUE(burst.activeSelf());
-    EXPECT_FLOAT_EQ(burst.localPosition.x, 270.0f);
-    w.engine.Frame(0.2f);
+    EXPECT_FLOAT_EQ(burst.localPosition.x, 225.0f);
+    // A frame that ends exactly on the run's last instant (0.5 + 1.0) finishes it.
+    w.engine.Frame(0.25f);
     EXPECT_FALSE(burst.activeSelf()) << "done: hidden";
+    EXPECT_FLOAT_EQ(burst.localPosition.x, 300.0f) << "at its end";
 }
 
 TEST(AudioSource, ShowsItsCueForItsLengthAndAReplayKeepsItUp) {

@@ -275,10 +275,16 @@ TEST_F(JniBridge, OddMessagesAreBoundedAndMended) {
     std::vector<std::string> got;
     rig.engine().inbox().Register("Probe", "Hear",
                                   [&](std::string_view m) { got.emplace_back(m); });
+    // Names of exactly the limit's length can be registered ones, and reach them.
+    const std::string longest(kMaxNameUnits, 'P');
+    rig.engine().inbox().Register(longest, "Hear", [&](std::string_view m) { got.emplace_back(m); });
+    rig.engine().inbox().Register("Probe", longest, [&](std::string_view m) { got.emplace_back(m); });
     ScopedHostMessageTarget target(rig.engine().inbox());
 
     SendFromJavaThread("Probe", "Hear", std::string(1'000'000, 'x'));
-    SendFromJavaThread(std::string(kMaxNameUnits + 1, 'P').c_str(), "Hear", "too long a name");
+    SendFromJavaThread(longest.c_str(), "Hear", "a receiver at the limit");
+    SendFromJavaThread("Probe", longest.c_str(), "an operation at the limit");
+    SendFromJavaThread((longest + "P").c_str(), "Hear", "too long a name");
     // A lone surrogate half: Java allows it, UTF-8 cannot carry it.
     jchar lone[] = {u'a', 0xD800, u'b'};
     jstring odd = env->NewString(lone, 3);
@@ -288,9 +294,11 @@ TEST_F(JniBridge, OddMessagesAreBoundedAndMended) {
     for (jstring s : {odd, r, o}) env->DeleteLocalRef(s);
 
     rig.Frame();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], std::string(kMaxMessageUnits, 'x'));
-    EXPECT_EQ(got[1], "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(got[1], "a receiver at the limit");
+    EXPECT_EQ(got[2], "an operation at the limit");
+    EXPECT_EQ(got[3], "a\xEF\xBF\xBD" "b");
 }
 
 TEST_F(JniBridge, TheRewardRoundTripsThroughTheHost) {

@@ -112,6 +112,34 @@ TEST(ArtCache, FlatArtIsStoredAsRuns) {
     }
 }
 
+// The checksum covers the pixels, not the header: an entry whose header claims rows its pixels
+// do not cover (a writer's bug, another version's layout) is a miss, never rows left unwritten.
+TEST(ArtCache, AnEntryWhosePixelsDoNotFillItsHeaderIsAMiss) {
+    TempFolder dir("short");
+    ArtCache cache(dir.str());
+    const int w = 6, h = 5;
+    const auto key = ArtCache::Key("c", w, h);
+    const std::vector<unsigned char> flat(std::size_t(w * 4 * (h + 1)), 0x5A);
+    const auto patterned = Pattern(w, h + 1, w * 4, 3);
+    constexpr std::size_t kHeightAt = 20;  // magic, key, width, then the height
+    for (const auto* pixels : {&flat, &patterned}) {
+        for (const int written : {h - 1, h + 1}) {
+            SCOPED_TRACE(testing::Message() << (pixels == &flat ? "runs" : "raw") << ", "
+                                            << written << " rows under a header of " << h);
+            cache.Write(key, w, written, pixels->data(), w * 4);
+            const fs::path file = Entries(dir.str()).at(0);
+            {
+                std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(kHeightAt);
+                const std::uint32_t claimed = h;
+                f.write(reinterpret_cast<const char*>(&claimed), 4);
+            }
+            std::vector<unsigned char> out(std::size_t(w * 4 * h), 0);
+            EXPECT_FALSE(cache.Read(key, w, h, out.data(), w * 4));
+        }
+    }
+}
+
 // A miss, never wrong pixels: another size, another key, a file cut short or grown, another
 // format, no folder at all.
 TEST(ArtCache, DamagedOrMismatchedEntriesAreMisses) {
@@ -342,7 +370,8 @@ TEST(ArtCache, PainterDrawsCachedArtAsRasterised) {
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         std::vector<std::uint32_t> pixels;
         {
-            Painter painter(renderer, assets.str(), cache);
+            Pictures pictures(renderer, assets.str(), cache);
+            Painter painter(renderer, pictures);
             test::PaintOne(painter, "pic.svg", {-120.0f, -60.0f, 240.0f, 120.0f});
             SDL_RenderPresent(renderer);
             const auto* p = static_cast<const std::uint32_t*>(target->pixels);

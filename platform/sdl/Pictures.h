@@ -1,0 +1,174 @@
+#pragma once
+// The pictures the painter draws, as textures of the size they are shown in output pixels (SVG
+// stays sharp at any window size), kept by path and size; only what is drawn is ever loaded.
+// Where they come from: the art cache (ArtCache.h), a preview (Previews.h), a coarse and then
+// a whole rasterising (by worker threads, Rasteriser.h, or on the calling thread), or a decoded
+// PNG. A picture that cannot load gets one message naming the file and is drawn as a
+// placeholder.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "platform/sdl/ArtCache.h"
+#include "platform/sdl/Rasteriser.h"
+
+namespace pw {
+
+class Pictures {
+public:
+    // `artCacheDir`: where SVG rasters are kept between runs (ArtCache.h); empty for nowhere.
+    Pictures(SDL_Renderer* renderer, std::string assetsDir, std::string artCacheDir = {});
+    ~Pictures();
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+
+    const std::string& assetsDir() const { return assetsDir_; }
+
+    // Art not read from the cache is rasterised by worker threads (Rasteriser.h): first drawn
+    // from its preview (Previews.h) or, without one, rasterised coarse, at a quarter of its
+    // size and a sixteenth of the work, which a frame waits for (up to kCoarseDeadline, while
+    // `keepWaiting` says so); then whole, in the background once StartRefining was called.
+    // Collect puts the whole pictures in.
+    void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
+    // Without workers every picture is rasterised whole, on the calling thread: at once, or,
+    // after this, drawn first from its preview or else rasterised coarse, and made whole by
+    // Collect, one picture a call, once refining started (a page, which has no threads to
+    // spare).
+    void PreviewFirst() { previewFirst_ = true; }
+    void StartRefining();
+    // Rasterises a picture that a scene about to be shown will draw at `size` (canvas units,
+    // at the scale of the last frame) into the art cache, in the background, unless it is
+    // there already. Quiet: a picture that cannot load says so when it is drawn.
+    void Prefetch(std::string_view path, Vec2 size);
+    // Refines now and waits for every picture asked for to come in whole (or give up).
+    void FinishPictures();
+    // Takes what the workers finished (without workers: makes one picture on screen whole);
+    // true when a picture on screen got sharper (repaint).
+    bool Collect();
+    static constexpr std::chrono::milliseconds kCoarseDeadline{3000};
+    static constexpr std::chrono::milliseconds kWholeDeadline{20000};
+    static constexpr int kCoarseDivisor = 4;
+
+    static constexpr std::size_t kArtBudgetBytes = 48u << 20;
+    // The most pixels one picture is decoded or rasterised to (64 MiB): a 4K screen is 8.3
+    // million. A PNG with more is refused; an SVG shown larger is rasterised smaller.
+    static constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
+    // Why a picture file is refused before it is decoded ("not an SVG or PNG picture", a PNG of
+    // too many pixels); empty when it may be decoded. `check` asks the same.
+    static std::string RefusePicture(std::string_view path, std::string_view bytes);
+
+    // What the painter asks of them, frame by frame.
+    // The output pixels of a length of canvas units at `scale`, at least one. A picture's size
+    // depends on its length alone, so a moving picture keeps its raster.
+    static int PixelSize(float canvasUnits, float scale);
+    // A frame begins, drawn at `scale` output pixels a canvas unit: pictures made for another
+    // scale are let go, since they would be blurred or wasteful.
+    void BeginFrame(float scale);
+    struct Shown {
+        SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
+        bool coming = false;             // on its way, not yet drawable
+        bool opaque = false;             // every pixel opaque: copied without blending
+    };
+    // The picture at `path` shown at w x h output pixels, asked for when first wanted.
+    Shown Get(std::string_view path, int w, int h);
+    struct Wanted {
+        std::string_view path;
+        int w, h;
+    };
+    // With workers: asks for every one and waits for their first versions (see UseWorkers).
+    void Settle(std::span<const Wanted> wanted);
+    bool workers() const { return rasteriser_ != nullptr; }
+    // Once they hold more than their budget, lets go of pictures not drawn this frame.
+    void Trim();
+    // Textures are gone (a lost device): everything is made afresh when next drawn.
+    void Forget();
+
+private:
+    struct ArtKey {
+        std::string path;
+        int w, h;
+    };
+    struct ArtKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view pa = a.path, pb = b.path;
+            return std::tie(pa, a.w, a.h) < std::tie(pb, b.w, b.h);
+        }
+    };
+    struct ArtView {
+        std::string_view path;
+        int w, h;
+    };
+    struct Art {
+        SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
+        std::shared_ptr<Rasteriser::Job> coarse, whole;  // with workers: on their way
+        bool wholeQueued = false;
+        bool inFlight = false;  // a job of its own is not taken yet
+        bool sharpen = false;   // without workers: drawn from its preview, to be made whole
+        std::string path;
+        bool opaque = false;             // every pixel opaque: copied without blending
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    Art& art(std::string_view path, int w, int h);
+    // The size a picture shown at w x h is rasterised at (no more than kMaxPicturePixels).
+    static std::pair<int, int> rasterSize(int w, int h);
+    // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
+    void requestSvg(Art& a, const std::string& path, int w, int h);
+    // Without workers: an SVG from the cache, its preview or rasterised now.
+    void placeSvg(Art& a, const std::string& path, int w, int h);
+    // Without workers: one picture drawn from its preview made whole (every one with `all`).
+    bool sharpen(bool all);
+    // The preview of the picture at `path` with these bytes; null when there is none.
+    SDL_Texture* previewTexture(const std::string& path, std::string_view source, bool* opaque);
+    bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
+    void dropJobs(Art& a);
+    // Lets go of an art's texture and of anything still coming for it.
+    void release(Art& a);
+    // The file's bytes, or nothing after a message saying why not.
+    std::optional<std::string> readPicture(const std::string& path);
+    // A picture that is not an SVG, read and decoded.
+    SDL_Surface* loadSurface(const std::string& path);
+    // The bytes of a picture that is not an SVG, decoded; null after a message naming `path`.
+    SDL_Surface* decode(const std::string& path, std::string_view bytes);
+    // An SVG rasterised at w x h, and stored in the art cache under `key`.
+    SDL_Texture* rasteriseSvg(const std::string& path, std::string_view source, std::uint64_t key,
+                              int w, int h, bool* opaque);
+    SDL_Texture* readCached(std::uint64_t key, int w, int h, bool* opaque);
+    void reportOnce(const std::string& file, const std::string& why);
+
+    SDL_Renderer* renderer_;
+    std::string assetsDir_;
+    std::shared_ptr<ArtCache> cache_;  // shared with the workers, which store what they make
+    std::unique_ptr<Rasteriser> rasteriser_;
+    std::function<bool()> keepWaiting_;
+    bool refining_ = false;
+    bool previewFirst_ = false;
+    std::size_t inFlight_ = 0;    // arts with a job on its way
+    std::size_t sharpening_ = 0;  // arts drawn from their preview, to be made whole
+    std::set<std::uint64_t> prefetched_;  // cache keys asked for by Prefetch
+    bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
+    float scale_ = 0.0f;  // the scale the art was rasterised for
+    std::uint64_t frame_ = 0;
+    std::size_t artBytes_ = 0;
+    std::map<ArtKey, Art, ArtKeyLess> art_;
+    std::set<std::string> reported_;
+};
+
+}  // namespace pw
