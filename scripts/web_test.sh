@@ -2,7 +2,8 @@
 # The web checks. First the engine, level, ads and sim tests built with emscripten (the
 # web-tests preset) and run under node, then the game itself: built (scripts/web.sh --no-serve),
 # and played with the pinned playwright-core (tests/web/package-lock.json) in Debian's
-# Chromium, headless, on a phone-sized touch screen (tests/web/browser_test.mjs).
+# Chromium, headless, on a phone-sized touch screen: the game (tests/web/browser_test.mjs) and
+# the page as an app, loading, failing, installable and offline (tests/web/app_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build web
@@ -27,3 +28,4 @@ node --no-experimental-fetch build/web-tests/tests/pw_core_tests.js --gtest_filt
 scripts/web.sh --no-serve
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 node tests/web/browser_test.mjs build/web
+node tests/web/app_test.mjs build/web
