@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
-#include "app/Output.h"
+#include "tools/Output.h"
 #include "platform/sdl/Previews.h"
 
 namespace pw {

@@ -82,6 +82,7 @@ void OnShow::OnEnable() { RunBindings(engine(), std::vector<Binding>(run)); }
 
 void Toggle::Show() { gameObject().SetActive(true); }
 void Toggle::Hide() { gameObject().SetActive(false); }
+void Toggle::Flip() { gameObject().SetActive(!gameObject().activeSelf()); }
 
 void RegisterEffects(Registry& registry) {
     registry.Add<Tween>({"Tween"})
@@ -99,7 +100,7 @@ void RegisterEffects(Registry& registry) {
         .PW_FIELD(Tween, whole)
         .PW_FIELD(Tween, runsWhileShown)
         .PW_OP(Tween, Play);
-    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide);
+    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide).PW_OP(Toggle, Flip);
     registry.Add<OnShow>({"OnShow"}).PW_FIELD(OnShow, run);
 }
 

@@ -69,6 +69,9 @@ class Toggle : public Component {
 public:
     void Show();
     void Hide();
+    // Shows it when hidden, hides it when shown: a switch's own object, which only its button
+    // shows and hides, so it keeps the switch's state whatever else shows its parent.
+    void Flip();
 };
 
 // Runs its bindings each time its object shows: the level-clear panel ticks the badge of the

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdEmpty.h"
 #include "engine/Draw.h"
 #include "tests/level/LevelRig.h"
 
@@ -257,6 +258,98 @@ TEST(LevelPlaythrough, TheGameOverPanelTakesTheTapsBesideItsButtons) {
     EXPECT_EQ(TapAt(rig, kSlotSwk), "");
     EXPECT_EQ(TapAt(rig, {-1100.0f, 0.0f}), "") << "out in a wide view's side";
     EXPECT_EQ(TapAt(rig, {0.0f, -40.0f}), "Canvas/GameOver/AD");
+}
+
+// From the menu (which holds the ad manager) to the third stage of the first level, with Zbj
+// and Swk found by tapping where the player would.
+void PlayToTheThirdStage(LevelRig& rig) {
+    rig.Load("play");
+    ASSERT_EQ(TapAt(rig, {0.0f, 20.0f}), "Canvas/Level1");
+    rig.Frames(1, 0.1f);
+    for (auto [slot, find] : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+        ASSERT_NE(TapAt(rig, slot), "");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
+        RunUntil(rig, [&] { return !rig.Shown("background2"); });
+        ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");
+    }
+    ASSERT_EQ(rig.Int("scenesDetermine"), 3);
+}
+
+// Time is up: the player takes the ad, and the host reports it watched.
+void TakeTheAd(LevelRig& rig) {
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("GameOver"); }, 600));
+    ASSERT_EQ(TapAt(rig, {0.0f, -40.0f}), "Canvas/GameOver/AD");
+    ASSERT_EQ(TapAt(rig, {230.0f, -150.0f}), "AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes");
+    rig.Between([&] { rig.engine().inbox().DeliverNow(kAdManagerObject, kRewardOperation, "Reward"); });
+    ASSERT_FALSE(rig.Shown("GameOver"));
+}
+
+// After the ad in the third stage the walker on its way ends its own walk before the bar takes
+// the next: sent beside it, Zbj would make it the finder of the second stage again (Swk's find
+// target came back, ticked badge and all). Both ways a walker is under way after the ad: the
+// one sent in the third stage, and Ts, standing a step right of where the resume restarts a
+// walker after a long last frame of its walk, strolling on from there.
+TEST(LevelPlaythrough, AfterTheAdTheWalkerOnItsWayEndsItsWalkFirst) {
+    for (const bool sentInTheThirdStage : {false, true}) {
+        SCOPED_TRACE(sentInTheThirdStage ? "Ts sent in the third stage" : "Ts restarted by the reward");
+        LevelRig rig;
+        PlayToTheThirdStage(rig);
+        if (sentInTheThirdStage) {
+            rig.Float("Timer") = 1.0f;  // runs out while Ts walks in
+            ASSERT_EQ(TapAt(rig, kSlotTs), "Canvas/Bar/Ts");
+        } else {
+            rig.Obj("imageTs").localPosition.x = -690.0f;
+        }
+        TakeTheAd(rig);
+        rig.Frames(1, 0.1f);
+        ASSERT_TRUE(rig.Flag("playTsMove")) << "Ts goes on";
+        EXPECT_EQ(TapAt(rig, kSlotZbj), "") << "no second walker beside it";
+        EXPECT_EQ(TapAt(rig, kSlotCe), "");
+        ASSERT_TRUE(RunUntil(rig, [&] { return !rig.Flag("playTsMove"); }));
+        rig.Frames(1, 0.1f);
+        ASSERT_EQ(TapAt(rig, kSlotZbj), "Canvas/Bar/Zbj");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance") || rig.Shown("findSwk"); }));
+        EXPECT_FALSE(rig.Shown("findSwk")) << "the second stage's find target stays put away";
+        EXPECT_TRUE(rig.Shown("clearance"));
+        EXPECT_EQ(rig.Int("characterStackingValue"), 3);
+    }
+}
+
+// Switched off in the paused panel, the music stays off through the walks that follow, though
+// each walk hides and shows the level's music object; switched on, it plays again.
+TEST(LevelPlaythrough, TheMusicSwitchKeepsTheMusicOff) {
+    LevelRig rig;
+    rig.Load("youxi1");
+    rig.Frames(1, 0.1f);
+    std::vector<AudioSource*> loops;
+    auto musicPlays = [&] {
+        rig.engine().CollectAudibleLoops(loops);
+        return !loops.empty();
+    };
+    ASSERT_TRUE(musicPlays());
+    const Vec2 pause{880.0f + 240.0f, 470.0f}, musicSwitch{-110.0f, -210.0f}, resume{0.0f, 80.0f};
+    ASSERT_EQ(TapAt(rig, pause), "Canvas/Pause");
+    ASSERT_EQ(TapAt(rig, musicSwitch), "Canvas/Paused/MusicSwitch");
+    ASSERT_EQ(TapAt(rig, resume), "Canvas/Paused/Resume");
+    EXPECT_FALSE(musicPlays());
+    // A wrong walker, then the right one and its find: both walks end showing the music object.
+    ASSERT_EQ(TapAt(rig, kSlotCe), "Canvas/Bar/Ce");
+    ASSERT_TRUE(RunUntil(rig, [&] { return !rig.Flag("playerif"); }));
+    ASSERT_TRUE(rig.Shown("buttonMusicControl"));
+    EXPECT_FALSE(musicPlays());
+    ASSERT_EQ(TapAt(rig, kSlotSwk), "Canvas/Bar/Swk");
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("findZbj"); }));
+    ASSERT_TRUE(rig.Shown("buttonMusicControl"));
+    EXPECT_FALSE(musicPlays());
+    EXPECT_FALSE(rig.Flag("Music"));
+    RunUntil(rig, [&] { return !rig.Shown("background2"); });
+    ASSERT_NE(TapAt(rig, rig.Obj("findZbj").Find("Tap")->localPosition.xy()), "");
+
+    ASSERT_EQ(TapAt(rig, pause), "Canvas/Pause");
+    ASSERT_EQ(TapAt(rig, musicSwitch), "Canvas/Paused/MusicSwitch");
+    EXPECT_TRUE(rig.Flag("Music"));
+    EXPECT_TRUE(rig.Shown("buttonMusicTrue"));
+    EXPECT_TRUE(musicPlays());
 }
 
 }  // namespace
