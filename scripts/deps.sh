@@ -12,6 +12,9 @@ test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-d
 # The Android checks' android.jar and dexer exist only in the previous Debian release; they are
 # installed from a low-priority source entry (see add_previous_release below).
 android_old=(android-sdk-platform-23 dalvik-exchange)
+# Android's own headers and API for the deeper Android checks: jni.h and log.h for compiling the
+# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with.
+android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res)
 bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # The browser build and its tests: emscripten, the Debian sources of SDL2 and its satellites
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
@@ -24,12 +27,12 @@ want=("${build[@]}")
 for kind in "$@"; do
   case "$kind" in
     build) ;;
-    test) want+=("${test[@]}" "${android_old[@]}") ;;
+    test) want+=("${test[@]}" "${android_old[@]}" "${android_api[@]}") ;;
     bench) want+=("${bench[@]}") ;;
     fuzz) want+=(clang-14 libclang-rt-14-dev) ;;
     assets) want+=("${assets[@]}") ;;
     web) want+=("${web[@]}"); command -v npm >/dev/null || want+=(npm) ;;
-    android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner "${android_old[@]}") ;;
+    android) want+=(openjdk-17-jdk-headless aapt zipalign apksigner "${android_old[@]}" "${android_api[@]}") ;;
     *) echo "deps.sh: unknown kind '$kind' (build, test, bench, fuzz, assets, android or web)" >&2; exit 2 ;;
   esac
 done

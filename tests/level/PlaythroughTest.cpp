@@ -266,11 +266,9 @@ void PlayToTheThirdStage(LevelRig& rig) {
     rig.Load("play");
     ASSERT_EQ(TapAt(rig, {0.0f, 20.0f}), "Canvas/Level1");
     rig.Frames(1, 0.1f);
-    for (const auto& step : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
-        // Named, not bound: clang 14 (emscripten's, the NDK's) lets no lambda capture a binding.
-        const auto slot = step.first;
-        const char* find = step.second;
-        ASSERT_NE(TapAt(rig, slot), "");
+    for (const auto& row : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+        const char* find = row.second;  // clang 14 lets no lambda capture a structured binding
+        ASSERT_NE(TapAt(rig, row.first), "");
         ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
         RunUntil(rig, [&] { return !rig.Shown("background2"); });
         ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");
