@@ -230,6 +230,21 @@ TEST(PartywalkSim, FramesAreBounded) {
     EXPECT_EQ(partywalk("sim --max-frames 4 " + kPlain, "frame 2\nframe 2\n").status, 0);
 }
 
+// A start that fails (here: no display) leaves an existing recording as it was, and no
+// temporary file beside it: the file is replaced only once there is a session to put in it.
+TEST(PartywalkRecord, AFailedStartKeepsTheOldRecording) {
+    const std::string dir = ::testing::TempDir() + "pw_record_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string file = dir + "/session.sim";
+    std::ofstream(file) << "frame 3\nexpect scene play\n";
+    auto o = pw::test::RunPartywalk("--record '" + file + "'", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
+    EXPECT_EQ(pw::test::ReadAll(file), "frame 3\nexpect scene play\n");
+    EXPECT_EQ(std::system(("test \"$(ls -A '" + dir + "')\" = session.sim").c_str()), 0) << "a temporary file left";
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // A result that never reached its reader is a failure, said on stderr.
 TEST(PartywalkCommandLine, LostOutputExitsWithStatus1) {
     const std::pair<const char*, const char*> outputs[] = {
