@@ -128,9 +128,32 @@ double SdlGame::now() const {
     return double(SDL_GetPerformanceCounter()) / double(perfFrequency_);
 }
 
+void SdlGame::coverDisplay() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    if (options_.verbose)
+        std::fprintf(stderr, "full screen not granted: the window covers the display by hand (%dx%d)\n",
+                     bounds.w, bounds.h);
+}
+
 void SdlGame::updateLetterbox() {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
+    // The layout follows what is drawn. Under a bare X server SDL takes a full-screen window to
+    // be the screen's size while the window keeps its own; once that outlasts the time a window
+    // manager takes to grant it, the window is made the display's size by hand.
+    int realW = 0, realH = 0;
+    const bool apart = X11WindowSize(&realW, &realH) && (realW != ww || realH != wh);
+    sizeMismatch_ = apart ? sizeMismatch_ + 1 : 0;
+    if (apart && sizeMismatch_ == kFullscreenGrace &&
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        coverDisplay();
+        SDL_GetWindowSize(window_, &ww, &wh);
+    }
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
         ow = ww;
         oh = wh;

@@ -124,6 +124,9 @@ private:
     void pointerUp(Vec2 windowPoint);
     void escape();
     void updateLetterbox();
+    // Full screen asked for and not granted (no window manager): the window is made as large
+    // as its display by hand, so SDL's idea of its size and the drawn one agree again.
+    void coverDisplay();
     bool finished() const;
     bool portrait() const;
     void prefetch();
@@ -161,6 +164,9 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
+    int sizeMismatch_ = 0;  // frames in a row in which SDL's size and the X window's differ
+    // Frames a window manager gets to grant full screen before the game does it by hand.
+    static constexpr int kFullscreenGrace = 20;
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
