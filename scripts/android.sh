@@ -15,7 +15,7 @@
 #     (android.jar of API 23, dx, aapt2, zipalign, apksigner), our Java against a compile-only
 #     stand-in for SDL's activity, no native library, a throwaway key; writes
 #     build/android-check/partywalk.apk and verifies it like the real one.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -79,7 +79,14 @@ tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
 android_jar=$platform/android.jar
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
-command -v javac >/dev/null || die "no javac: install a JDK"
+for tool in "$aapt" "$zipalign" "$apksigner" "$dexdump"; do
+  [ -x "$tool" ] && continue
+  [ $check = 0 ] || die "no $tool: scripts/deps.sh android installs Debian's ${tool##*/}"
+  die "no ${tool##*/} in $tools (sdkmanager \"build-tools;34.0.0\")"
+done
+for tool in javac javap keytool; do
+  command -v $tool >/dev/null || die "no $tool: install a JDK (scripts/deps.sh android)"
+done
 
 # [SECTION] Sources, checked out once per commit into the cache
 cache=${PW_ANDROID_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android}
