@@ -28,6 +28,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -202,6 +203,11 @@ def build_targets(path):
 
 
 def main():
+    global WORK, SCRATCH, BUILD
+    # Stopped from outside (even when started in the background, where SIGINT is ignored),
+    # the mutant in hand is taken out before the script ends.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("paths", nargs="*")
     ap.add_argument("--sample", type=int, default=0, help="mutants per PATH (0: all)")
@@ -212,8 +218,15 @@ def main():
                     help="a mutant of one's own: the first OLD in FILE replaced by NEW (repeatable)")
     ap.add_argument("--no-shells", action="store_true",
                     help="run only the gtest binaries, not the ctest cases that start the executable")
-    ap.add_argument("--results", default=os.path.join(WORK, "results.txt"))
+    ap.add_argument("--results", default=None)
+    ap.add_argument("--scratch", default=WORK,
+                    help="the folder of the scratch copy and its build (one run at a time each)")
     args = ap.parse_args()
+    WORK = os.path.abspath(args.scratch)
+    SCRATCH = os.path.join(WORK, "src")
+    BUILD = os.path.join(SCRATCH, "build", "fast")
+    if args.results is None:
+        args.results = os.path.join(WORK, "results.txt")
 
     only = None
     if args.only:
