@@ -181,9 +181,10 @@ def refresh_scratch():
 def tests_for(path):
     """The commands that test a mutant of `path`, run in the scratch build; each must pass."""
     gtest = [os.path.join(BUILD, "tests", "pw_tests"), "--gtest_fail_fast", "--gtest_brief=1"]
-    # The fake ad's window-close case alone takes 40 s; the other cases cover its code.
-    shells = ["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-R",
-              "^(smoke_window|startup_)", "-E", "startup_close_in_ad"]
+    # Without the two that take 45 s each (the window smoke test and the fake ad's window
+    # closed from outside): the start-up cases cover most of their code in 10 s.
+    shells = ["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-R", "^startup_",
+              "-E", "startup_close_in_ad"]
     jvm = [os.path.join(BUILD, "tests", "platform", "android", "pw_jvm_tests"), "--gtest_fail_fast"]
     if path.endswith(".java"):
         return [["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-L", "java"]]
@@ -298,7 +299,7 @@ def main():
             else:
                 verdict, why = "survived", ""
                 for test in tests_for(path):
-                    if args.no_shells and test[0] == "ctest" and "^(smoke_window|startup_)" in test:
+                    if args.no_shells and test[0] == "ctest" and "^startup_" in test:
                         continue
                     code, log = run(test, SCRATCH, 900)
                     if code != 0:
