@@ -17,8 +17,9 @@ from the tree at each run), never in the tree itself, and built there with the `
 (incrementally: a mutant costs one file's compile, the links and the tests). A mutant that
 does not build is stillborn and not counted. The tests a mutant runs depend on where it is:
 the C++ of the game, the platforms and the tools run pw_tests (stopping at the first failure)
-and then the ctest cases that start the executable; the JNI side runs pw_jvm_tests; the Java
-runs the JVM tests of the Java sources. One line per mutant and a summary per PATH go to
+and then the ctest cases that start the executable (but the two slowest); the Android side,
+its Java included, runs pw_jvm_tests, the JVM that runs the bridge and the Java the tests
+compile. One line per mutant and a summary per PATH go to
 standard output and to build/mutate/results.txt.
 """
 
@@ -186,9 +187,7 @@ def tests_for(path):
     shells = ["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-R", "^startup_",
               "-E", "startup_close_in_ad"]
     jvm = [os.path.join(BUILD, "tests", "platform", "android", "pw_jvm_tests"), "--gtest_fail_fast"]
-    if path.endswith(".java"):
-        return [["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-L", "java"]]
-    if path.startswith("platform/android/"):
+    if path.startswith("platform/android/"):  # the Java runs in the same JVM tests
         return [jvm]
     if path.startswith("platform/web/"):
         return [["scripts/web_test.sh"]]
@@ -196,9 +195,7 @@ def tests_for(path):
 
 
 def build_targets(path):
-    if path.endswith(".java"):
-        return None  # everything: the Java tests are built by custom targets
-    if path.startswith("platform/android/"):
+    if path.startswith("platform/android/"):  # its Java is compiled for them by javac
         return ["pw_jvm_tests"]
     return ["pw_tests", "partywalk"]
 
