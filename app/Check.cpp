@@ -2,7 +2,7 @@
 
 #include "app/Boot.h"
 #include "app/Commands.h"
-#include "app/Output.h"
+#include "tools/Output.h"
 #include "platform/sdl/AssetProbe.h"
 
 namespace pw {

@@ -11,7 +11,7 @@
 #include "app/Commands.h"
 #include "app/Play.h"
 #if PW_INSPECTOR
-#include "app/Inspector.h"
+#include "tools/Inspector.h"
 #endif
 #include "platform/sdl/SdlGame.h"
 #if defined(__EMSCRIPTEN__)

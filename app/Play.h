@@ -10,8 +10,8 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/DesktopHost.h"
-#include "app/Output.h"
-#include "app/Record.h"
+#include "tools/Output.h"
+#include "tools/Record.h"
 #include "platform/sdl/SdlGame.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebEntry.h"

@@ -7,7 +7,7 @@
 #include <streambuf>
 
 #include "BenchRig.h"
-#include "app/Sim.h"
+#include "tools/Sim.h"
 #include "app/GameComponents.h"
 #include "platform/headless/RecordingHost.h"
 

@@ -11,15 +11,18 @@ Letterbox::Letterbox(int windowWidth, int windowHeight, int outputWidth, int out
     const float byWidth = float(outputW_) / kCanvasWidth;
     const float byHeight = float(outputH_) / kCanvasHeight;
     scale_ = std::min(byWidth, byHeight);
-    // The side that limits the fit is covered exactly, without a rounding seam.
+    // The side that limits the fit is covered exactly, without a rounding seam; the other
+    // shows more canvas, up to the most the backgrounds cover.
     if (byWidth <= byHeight) {
+        const float visible = std::min(float(outputH_) / scale_, kMaxCanvasHeight);
         view_.w = float(outputW_);
-        view_.h = kCanvasHeight * scale_;
+        view_.h = visible >= kMaxCanvasHeight ? kMaxCanvasHeight * scale_ : float(outputH_);
+        reach_.y = (visible - kCanvasHeight) * 0.5f;
     } else {
         const float visible = std::min(float(outputW_) / scale_, kMaxCanvasWidth);
         view_.w = visible >= kMaxCanvasWidth ? kMaxCanvasWidth * scale_ : float(outputW_);
         view_.h = float(outputH_);
-        sideReach_ = (visible - kCanvasWidth) * 0.5f;
+        reach_.x = (visible - kCanvasWidth) * 0.5f;
     }
     view_.x = (float(outputW_) - view_.w) * 0.5f;
     view_.y = (float(outputH_) - view_.h) * 0.5f;
@@ -27,12 +30,12 @@ Letterbox::Letterbox(int windowWidth, int windowHeight, int outputWidth, int out
 
 Vec2 Letterbox::CanvasToOutput(Vec2 canvas) const {
     return {view_.x + view_.w * 0.5f + canvas.x * scale_,
-            view_.y + (kCanvasHeight * 0.5f - canvas.y) * scale_};
+            view_.y + view_.h * 0.5f - canvas.y * scale_};
 }
 
 Vec2 Letterbox::OutputToCanvas(Vec2 pixel) const {
     return {(pixel.x - view_.x - view_.w * 0.5f) / scale_,
-            kCanvasHeight * 0.5f - (pixel.y - view_.y) / scale_};
+            (view_.y + view_.h * 0.5f - pixel.y) / scale_};
 }
 
 Vec2 Letterbox::WindowToCanvas(Vec2 point) const {

@@ -2,11 +2,11 @@
 // The reference canvas and its letterbox fit into a window.
 //
 // Scenes are laid out on a 1920x1080 canvas, origin at the centre, y up. A window of any shape
-// shows the whole canvas as large as it fits, centred. A window wider than 16:9 (a phone held
-// sideways) is filled: the height fixes the scale and more of the canvas shows at the left and
-// right, up to kMaxCanvasWidth, which the backgrounds are drawn to cover; only past that, or on
-// a window narrower than 16:9, are there bars on the two spare sides. Three spaces meet here:
-// canvas units, window points (what mouse and touch events report) and output pixels (what the
+// from 4:3 to 21:9 is filled: a window wider than 16:9 (a phone held sideways) shows more of the
+// canvas at the left and right, up to kMaxCanvasWidth, one narrower (a tablet) more above and
+// below, up to kMaxCanvasHeight; the scenes' backgrounds cover both. Only past those, or on a
+// portrait screen, are there bars on the two spare sides. Three spaces meet here: canvas
+// units, window points (what mouse and touch events report) and output pixels (what the
 // renderer draws; more than points on high-density screens).
 
 #include "engine/Math.h"
@@ -17,6 +17,8 @@ inline constexpr float kCanvasWidth = 1920.0f;
 inline constexpr float kCanvasHeight = 1080.0f;
 // The widest view: 2560x1080 is wider than any phone (20:9 is 2400x1080).
 inline constexpr float kMaxCanvasWidth = 2560.0f;
+// The tallest: 1920x1440 is 4:3, the squarest tablet.
+inline constexpr float kMaxCanvasHeight = 1440.0f;
 
 // A canvas rectangle: its lower left corner and its size, y up.
 struct CanvasRect {
@@ -50,9 +52,10 @@ public:
     float scale() const { return scale_; }  // output pixels per canvas unit
     // The canvas's place in the output: the area inside the bars.
     PixelRect view() const { return view_; }
-    // How far the view reaches past the reference canvas on each side, in canvas units: 0 up
-    // to 16:9, 240 at 20:9. Objects anchored to a side move out by it (Visual::anchor).
-    float sideReach() const { return sideReach_; }
+    // How far the view reaches past the reference canvas, in canvas units: x on each side (0
+    // up to 16:9, 240 at 20:9), y above and below (0 from 16:9 on, 180 at 4:3). Objects
+    // anchored to an edge move out by it (Visual::anchor).
+    Vec2 reach() const { return reach_; }
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
 
@@ -70,7 +73,7 @@ private:
     float densityX_ = 1.0f;  // output pixels per window point
     float densityY_ = 1.0f;
     float scale_ = 1.0f;
-    float sideReach_ = 0.0f;
+    Vec2 reach_;
     PixelRect view_;
 };
 

@@ -42,6 +42,16 @@ bool ShowsPicture(const GameObject& o) {
     return !o.visual.sprite.empty() || o.visual.color.has_value();
 }
 
+ShowsWhile ButtonState(const Button& button) {
+    return button.interactable ? ShowsWhile::Interactable : ShowsWhile::NotInteractable;
+}
+
+// Whether an object with this look is drawn below a button in `state` (Always: no button).
+bool LookShown(const Visual& visual, ShowsWhile state) {
+    return visual.showsWhile == ShowsWhile::Always || state == ShowsWhile::Always ||
+           visual.showsWhile == state;
+}
+
 void HashItem(Hasher& h, const DrawItem& item) {
     h.Plain(item.kind);
     h.Plain(item.rect.left);
@@ -85,26 +95,28 @@ std::uint64_t DrawList::Fingerprint() const {
 }
 
 void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const GameObject* pressed,
-                   DrawList& out, float sideReach) {
+                   DrawList& out, Vec2 reach) {
     out.clear();
     auto& walk = out.walk;
     walk.clear();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        walk.push_back({it->get(), Vec2{}, 1.0f, 1.0f});
+        walk.push_back({it->get(), Vec2{}, 1.0f, 1.0f, ShowsWhile::Always});
 
     while (!walk.empty()) {
         const DrawList::WalkEntry at = walk.back();
         walk.pop_back();
         const GameObject& o = *at.object;
         if (!o.activeSelf() || o.destroyed()) continue;
+        if (!LookShown(o.visual, at.button)) continue;
 
-        Vec2 world = at.parentWorld + o.localPosition.xy();
-        world.x += AnchorShift(o.visual, sideReach);
+        const Vec2 world = at.parentWorld + o.localPosition.xy() + AnchorShift(o.visual, reach);
         float shade = at.shade;
-        float alpha = at.alpha;
+        float alpha = at.alpha * std::clamp(o.visual.opacity, 0.0f, 1.0f);
+        ShowsWhile buttonState = at.button;
         const TextLabel* label = nullptr;
         for (const auto& c : o.components()) {
             if (auto* button = dynamic_cast<const Button*>(c.get())) {
+                buttonState = ButtonState(*button);
                 if (!button->interactable) {
                     shade *= kDimmedShade;
                     alpha *= kDimmedAlpha;
@@ -141,34 +153,42 @@ void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const Gam
 
         const auto children = o.children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            walk.push_back({it->get(), world, shade, alpha});
+            walk.push_back({it->get(), world, shade, alpha, buttonState});
     }
 }
 
-Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point, float sideReach) {
+Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point, Vec2 reach) {
     struct Entry {
         const GameObject* object;
         Vec2 parentWorld;
+        bool seen;  // drawn at an opacity above 0
+        ShowsWhile button;
     };
     std::vector<Entry> walk;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) walk.push_back({it->get(), Vec2{}});
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        walk.push_back({it->get(), Vec2{}, true, ShowsWhile::Always});
 
     const GameObject* top = nullptr;
+    bool topSeen = true;
     while (!walk.empty()) {
         const Entry at = walk.back();
         walk.pop_back();
         const GameObject& o = *at.object;
-        if (!o.activeSelf() || o.destroyed()) continue;
-        Vec2 world = at.parentWorld + o.localPosition.xy();
-        world.x += AnchorShift(o.visual, sideReach);
-        if ((ShowsPicture(o) || o.GetComponent<Button>()) &&
-            VisualRect(o.visual, world).Contains(point))
+        if (!o.activeSelf() || o.destroyed() || !LookShown(o.visual, at.button)) continue;
+        const Vec2 world = at.parentWorld + o.localPosition.xy() + AnchorShift(o.visual, reach);
+        const bool seen = at.seen && o.visual.opacity > 0.0f;
+        const Button* button = o.GetComponent<Button>();
+        if ((ShowsPicture(o) || button) && VisualRect(o.visual, world).Contains(point)) {
             top = &o;
+            topSeen = seen;
+        }
+        const ShowsWhile state = button ? ButtonState(*button) : at.button;
         const auto children = o.children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            walk.push_back({it->get(), world});
+            walk.push_back({it->get(), world, seen, state});
     }
 
+    if (!topSeen) return nullptr;
     for (const GameObject* o = top; o; o = o->parent())
         if (auto* button = o->GetComponent<Button>()) return button->interactable ? button : nullptr;
     return nullptr;

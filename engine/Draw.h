@@ -4,9 +4,11 @@
 //
 // Drawing order is hierarchy order: a parent before its children, siblings in order, roots in
 // the engine's order; later items cover earlier ones. Only objects active in the hierarchy are
-// drawn. An object gives at most two items: its picture (the sprite, tinted by its colour, or a
-// solid fill of its colour) and then its text label. The subtree of a button that is not
-// interactable is drawn dimmed, that of the button being held down darker.
+// drawn, each subtree at its object's opacity. An object gives at most two items: its picture
+// (the sprite, tinted by its colour, or a solid fill of its colour) and then its text label.
+// The subtree of a button that is not interactable is drawn dimmed, that of the button being
+// held down darker; below a button, an object that shows only while it is (or is not)
+// interactable is left out, with its subtree, while that is not so.
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,7 @@ struct DrawList {
         Vec2 parentWorld;
         float shade;
         float alpha;
+        ShowsWhile button;  // Interactable, NotInteractable or (no button above) Always
     };
     std::vector<WalkEntry> walk;
 };
@@ -68,23 +71,26 @@ inline constexpr float kDimmedAlpha = 0.85f;
 inline constexpr float kPressedShade = 0.75f;
 
 // Rebuilds `out` (its storage is reused). `pressed`: the object of the button held down, or null.
-// `sideReach`: how far the view reaches past the reference canvas on each side
-// (Letterbox::sideReach), which objects anchored to a side move out by.
+// `reach`: how far the view reaches past the reference canvas (Letterbox::reach), which
+// objects anchored to an edge move out by.
 // Items point into the scene: use them before the scene changes.
 void BuildDrawList(std::span<const std::unique_ptr<GameObject>> roots, const GameObject* pressed,
-                   DrawList& out, float sideReach = 0.0f);
+                   DrawList& out, Vec2 reach = {});
 
 // The button a tap at `point` (canvas units) goes to, or null. The topmost object under the
 // point that shows a picture (sprite or colour) or carries a button takes the tap, so panels
 // shield what lies below them; the tap then goes to the nearest button on that object or its
 // parents, and to none if that button is not interactable. Text labels and pictureless
-// containers let taps through. `sideReach` as for BuildDrawList.
-Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point,
-                float sideReach = 0.0f);
+// containers let taps through; so does a look that is left out (showsWhile). A tap on a
+// subtree drawn fully transparent (opacity 0) is shielded but reaches no button: nothing
+// unseen is pressed. `reach` as for BuildDrawList.
+Button* HitTest(std::span<const std::unique_ptr<GameObject>> roots, Vec2 point, Vec2 reach = {});
 
-// An object's own world offset from its anchor: 0, or the side reach to the left or right.
-inline float AnchorShift(const Visual& visual, float sideReach) {
-    return visual.anchor == Anchor::Left ? -sideReach : visual.anchor == Anchor::Right ? sideReach : 0.0f;
+// An object's own world offset from its anchor: 0, or the reach out to its edges.
+inline Vec2 AnchorShift(const Visual& visual, Vec2 reach) {
+    const Anchor a = visual.anchor;
+    return {HasEdge(a, Anchor::Left) ? -reach.x : HasEdge(a, Anchor::Right) ? reach.x : 0.0f,
+            HasEdge(a, Anchor::Bottom) ? -reach.y : HasEdge(a, Anchor::Top) ? reach.y : 0.0f};
 }
 
 // The canvas rectangle an object covers, placed by its pivot at `world`.

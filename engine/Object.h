@@ -26,10 +26,18 @@ struct Color {
     friend constexpr bool operator==(Color, Color) = default;
 };
 
-// Which edge of the view an object keeps to. The reference canvas is 1920 wide; a wider view
-// (Canvas.h) shows more at both sides, and an object anchored left or right moves out with that
-// edge, its children with it, so the HUD stays at the corners. Centre: it stays put.
-enum class Anchor : std::uint8_t { Center, Left, Right };
+// Which edges of the view an object keeps to. The reference canvas is 1920x1080; a view wider
+// than 16:9 (Canvas.h) shows more at both sides, one narrower (down to 4:3) more above and
+// below. An object anchored to an edge moves out with it, its children with it, so the HUD
+// stays in the corners and the party bar at the bottom. Centre: it stays put. Bits: a corner
+// is two of them.
+enum class Anchor : std::uint8_t { Center = 0, Left = 1, Right = 2, Top = 4, Bottom = 8 };
+constexpr Anchor operator|(Anchor a, Anchor b) { return Anchor(std::uint8_t(a) | std::uint8_t(b)); }
+constexpr bool HasEdge(Anchor a, Anchor edge) { return (std::uint8_t(a) & std::uint8_t(edge)) != 0; }
+
+// When an object is drawn, by the nearest button above it: a button's look for "not now" (the
+// pause button while a companion waits) beside its usual one.
+enum class ShowsWhile : std::uint8_t { Always, Interactable, NotInteractable };
 
 // What a back end draws for an object, in canvas units (1920x1080 reference canvas, origin at
 // the centre, y up). The rect is placed so that its pivot sits at the object's world position.
@@ -39,6 +47,10 @@ struct Visual {
     std::string sprite;        // asset path below the assets folder; empty for none
     std::optional<Color> color;  // solid fill, or tint of the sprite
     Anchor anchor = Anchor::Center;
+    ShowsWhile showsWhile = ShowsWhile::Always;
+    // The object and everything below it are drawn this opaque (a panel fading in whole). At 0
+    // its buttons take no tap, though its pictures still shield what lies below.
+    float opacity = 1.0f;
 };
 
 // A weak reference: get() is null once the object it names has been destroyed.

@@ -38,6 +38,32 @@ std::string FormatNumber(float f) {
 
 const char* describe(const json& v) { return DescribeJson(v); }
 
+// "center", one edge, or a corner as two edges in either order ("top left", "left top").
+std::optional<Anchor> ParseAnchor(std::string_view text) {
+    Anchor anchor = Anchor::Center;
+    bool any = false;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        Anchor edge;
+        if (word == "left") edge = Anchor::Left;
+        else if (word == "right") edge = Anchor::Right;
+        else if (word == "top") edge = Anchor::Top;
+        else if (word == "bottom") edge = Anchor::Bottom;
+        else if (word == "center" && !any && text.empty()) return Anchor::Center;
+        else return std::nullopt;
+        // Two edges of one axis, or the same edge twice, name no corner.
+        const bool across = HasEdge(edge, Anchor::Left | Anchor::Right);
+        if (HasEdge(anchor, across ? Anchor::Left | Anchor::Right : Anchor::Top | Anchor::Bottom))
+            return std::nullopt;
+        anchor = anchor | edge;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return anchor;
+}
+
 
 // As at run time (engine/Path.h): the first of equal siblings wins.
 const ObjectData* resolve(const std::vector<ObjectData>& roots, std::string_view path) {
@@ -166,14 +192,19 @@ private:
                 if (readNumbers(v, 2, 2, xy)) (key == "size" ? out.visual.size : out.visual.pivot) = {xy[0], xy[1]};
                 else wrong("[x, y]");
             } else if (key == "sprite") {
-                if (v.is_string()) out.visual.sprite = v.get<std::string>();
-                else wrong("an asset path");
+                if (!v.is_string()) wrong("an asset path");
+                else if (std::string why = RefuseAssetPath(v.get_ref<const std::string&>()); !why.empty())
+                    fail(path, key, why);
+                else out.visual.sprite = v.get<std::string>();
             } else if (key == "anchor") {
                 const std::string a = v.is_string() ? v.get<std::string>() : std::string();
-                if (a == "left") out.visual.anchor = Anchor::Left;
-                else if (a == "right") out.visual.anchor = Anchor::Right;
-                else if (a == "center") out.visual.anchor = Anchor::Center;
-                else wrong("\"left\", \"center\" or \"right\"");
+                if (std::optional<Anchor> anchor = ParseAnchor(a)) out.visual.anchor = *anchor;
+                else wrong("\"center\", an edge (\"left\", \"right\", \"top\", \"bottom\") or a corner (\"top left\"...)");
+            } else if (key == "showsWhile") {
+                const std::string a = v.is_string() ? v.get<std::string>() : std::string();
+                if (a == "interactable") out.visual.showsWhile = ShowsWhile::Interactable;
+                else if (a == "notInteractable") out.visual.showsWhile = ShowsWhile::NotInteractable;
+                else wrong("\"interactable\" or \"notInteractable\"");
             } else if (key == "color") {
                 std::optional<Color> c = v.is_string() ? ParseColor(v.get<std::string>()) : std::nullopt;
                 if (c) out.visual.color = c;
@@ -268,6 +299,9 @@ private:
             fail(path, label, "expected " + std::string(row.expects) + ", got " + describe(v));
             return std::nullopt;
         }
+        if (f.kind == FieldKind::Sprite || (f.kind == FieldKind::String && f.flags.sound))
+            if (std::string why = RefuseAssetPath(std::get<std::string>(*value)); !why.empty())
+                problems.push_back(std::move(why));
         for (std::string& p : problems) fail(path, label, std::move(p));
         if (f.isReference()) {
             const std::string& target = std::get<std::string>(*value);

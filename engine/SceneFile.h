@@ -10,7 +10,10 @@
 //              "position": [x, y] | [x, y, z],   default 0
 //              "size": [w, h],           default [0, 0] (nothing drawn or hit)
 //              "pivot": [px, py],        default [0.5, 0.5]
-//              "anchor": "left" | "right",  default "center": keeps to that side of a wide view
+//              "anchor": "left" | "right" | "top" | "bottom" | "top left" | ...,  default
+//                        "center": keeps to that edge or corner of a wider or taller view
+//              "showsWhile": "interactable" | "notInteractable",  default always: drawn only
+//                        while the nearest button above it can (cannot) be tapped
 //              "sprite": "art/bar.svg",  default none
 //              "color": "#RRGGBB" | "#RRGGBBAA",  default none
 //              "components": [ { "type": "Button", FIELD: VALUE, ... }, ... ],

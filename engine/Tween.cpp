@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Registry.h"
+#include "engine/Widgets.h"
 
 namespace pw {
 
@@ -65,16 +66,23 @@ void Tween::apply(float e) {
     const float scale = Lerp(scaleFrom, scaleTo, e);
     o.visual.size = baseSize_ * scale;
     o.localPosition = basePosition_ + Vec3(moveX * e, moveY * e, 0.0f);
+    const float alpha = std::clamp(Lerp(alphaFrom, alphaTo, e), 0.0f, 1.0f);
+    if (whole) {
+        o.visual.opacity = alpha;
+        return;
+    }
     // Only a picture fades: giving a bare container a colour would make it one.
     if (!baseColor_ && o.visual.sprite.empty()) return;
     Color c = baseColor_.value_or(Color{});
-    const float alpha = std::clamp(Lerp(alphaFrom, alphaTo, e), 0.0f, 1.0f);
     c.a = std::uint8_t(std::lround(float(c.a) * alpha));
     o.visual.color = c;
 }
 
+void OnShow::OnEnable() { RunBindings(engine(), std::vector<Binding>(run)); }
+
 void Toggle::Show() { gameObject().SetActive(true); }
 void Toggle::Hide() { gameObject().SetActive(false); }
+void Toggle::Flip() { gameObject().SetActive(!gameObject().activeSelf()); }
 
 void RegisterEffects(Registry& registry) {
     registry.Add<Tween>({"Tween"})
@@ -89,9 +97,11 @@ void RegisterEffects(Registry& registry) {
         .PW_FIELD(Tween, moveX)
         .PW_FIELD(Tween, moveY)
         .PW_FIELD(Tween, hideAtEnd)
+        .PW_FIELD(Tween, whole)
         .PW_FIELD(Tween, runsWhileShown)
         .PW_OP(Tween, Play);
-    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide);
+    registry.Add<Toggle>({"Toggle"}).PW_OP(Toggle, Show).PW_OP(Toggle, Hide).PW_OP(Toggle, Flip);
+    registry.Add<OnShow>({"OnShow"}).PW_FIELD(OnShow, run);
 }
 
 }  // namespace pw

@@ -10,14 +10,8 @@ bool Button::Click() {
     GameObject& self = gameObject();
     if (!interactable || self.destroyed() || !self.activeInHierarchy()) return false;
     Engine& e = engine();
-    // Copies: an operation may change this button's bindings or add listeners.
-    const std::vector<Binding> bindings = onClick;
-    for (const Binding& b : bindings) {
-        GameObject* target = e.FindPath(b.target);
-        Component* c = target ? target->GetComponent(b.component) : nullptr;
-        const OpInfo* op = c ? c->type().op(b.op) : nullptr;
-        if (op && !c->stopped()) op->invoke(*c);
-    }
+    // A copy: an operation may change this button's bindings.
+    RunBindings(e, std::vector<Binding>(onClick));
     const std::size_t n = listeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto listener = listeners_[i];
@@ -38,6 +32,15 @@ void AudioSource::Play() {
                                        GameObject* c = shown.get();
                                        if (c && play == cuePlays_) c->SetActive(false);
                                    }}});
+}
+
+void RunBindings(Engine& engine, const std::vector<Binding>& bindings) {
+    for (const Binding& b : bindings) {
+        GameObject* target = engine.FindPath(b.target);
+        Component* c = target ? target->GetComponent(b.component) : nullptr;
+        const OpInfo* op = c ? c->type().op(b.op) : nullptr;
+        if (op && !c->stopped()) op->invoke(*c);
+    }
 }
 
 void RegisterEngineComponents(Registry& registry) {

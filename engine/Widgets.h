@@ -12,6 +12,7 @@
 
 namespace pw {
 
+class Engine;
 class Registry;
 
 class Button : public Component {
@@ -69,6 +70,10 @@ public:
 private:
     unsigned cuePlays_ = 0;  // a replay keeps the cue up for its own full length
 };
+
+// Runs scene-file bindings in order: each target found by its path at call time, a missing
+// target, component or operation skipped (`partywalk check` reports them).
+void RunBindings(Engine& engine, const std::vector<Binding>& bindings);
 
 void RegisterEngineComponents(Registry& registry);
 

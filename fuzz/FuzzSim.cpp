@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Sim.h"
+#include "tools/Sim.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/headless/RecordingHost.h"
 

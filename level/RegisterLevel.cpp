@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "level/Buttonevents.h"
+#include "level/WalkGuard.h"
 
 namespace pw {
 
@@ -23,6 +24,7 @@ void RegisterLevel(Registry& registry) {
 #define X(name) type.PW_OP(Buttonevents, name);
 #include "level/ButtoneventsOps.h"
 #undef X
+    registry.Add<WalkGuard>({"WalkGuard"}).PW_FIELD(WalkGuard, walkers, kRequired).PW_FIELD(WalkGuard, shield, kRequired);
 }
 
 }  // namespace pw

@@ -92,19 +92,11 @@ std::string AssetProbe::decodePng(const std::string& bytes) {
 // drawing never ends must not hang the checker either.
 std::string AssetProbe::rasterise(const std::string& bytes) {
     if (!rasteriser_) rasteriser_ = std::make_unique<Rasteriser>(1);
-    auto job = std::make_shared<Rasteriser::Job>();
-    job->source = std::make_shared<const std::string>(bytes);
-    job->w = job->h = kSvgProbeSize;
-    rasteriser_->Submit(job, true);
-    while (!job->done.load()) {
-        if (job->running() > Pictures::kCoarseDeadline) {
-            rasteriser_->Abandon(job);
-            return "rasterising took longer than " +
-                   std::to_string(Pictures::kCoarseDeadline.count() / 1000) + " s; given up";
-        }
-        rasteriser_->WaitAny(std::chrono::milliseconds(10));
-    }
-    return job->surface ? "" : job->error;
+    std::string why;
+    SDL_Surface* surface = rasteriser_->RasteriseWithin(std::make_shared<const std::string>(bytes), kSvgProbeSize,
+                                                        kSvgProbeSize, Pictures::kCoarseDeadline, why);
+    if (surface) SDL_FreeSurface(surface);
+    return why;
 }
 
 }  // namespace pw

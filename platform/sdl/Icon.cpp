@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
+
+#include "platform/sdl/PngFile.h"
 
 namespace pw {
 
@@ -101,15 +102,8 @@ std::string WriteIconPng(const IconPixels& icon, const std::string& file) {
     Surface s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<char*>(icon.rgba.data()), icon.size, icon.size,
                                                  32, icon.size * 4, SDL_PIXELFORMAT_RGBA32));
     if (!s) return SDL_GetError();
-    namespace fs = std::filesystem;
-    const fs::path temp = file + ".part";
-    std::error_code ec;
     std::string why;
-    if (IMG_SavePNG(s.get(), temp.c_str()) != 0) why = IMG_GetError();
-    if (why.empty()) fs::rename(temp, file, ec);
-    if (why.empty() && ec) why = ec.message();
-    if (!why.empty()) fs::remove(temp, ec);
-    return why;
+    return WritePng(s.get(), file, why) ? "" : why;
 }
 
 std::optional<IconPixels> ReadIconPng(const std::string& file, std::string* why) {

@@ -17,9 +17,14 @@ constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kCaption{74, 46, 20, 255};  // dark brown on the panel paper
 constexpr Color kPill{0, 0, 0, 140};
 constexpr Color kShade{0, 0, 0, 150};
-// As wide as any view gets, so a phone-shaped window shows no scene beside the backdrop.
-constexpr CanvasRect kWholeCanvas{-kMaxCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kMaxCanvasWidth,
-                                  kCanvasHeight};
+// As wide and as tall as any view gets, so no window shape shows the scene beside a backdrop.
+constexpr CanvasRect kWholeCanvas{-kMaxCanvasWidth * 0.5f, -kMaxCanvasHeight * 0.5f, kMaxCanvasWidth,
+                                  kMaxCanvasHeight};
+// The ad's picture is as tall as the reference canvas; a taller view shows its top and bottom
+// colours above and below it.
+constexpr CanvasRect kAdArt{-kMaxCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kMaxCanvasWidth, kCanvasHeight};
+constexpr Color kAdTop{0x2a, 0x1f, 0x4a, 255};
+constexpr Color kAdBottom{0x5a, 0x2b, 0x6e, 255};
 
 DrawItem Picture(CanvasRect rect, std::string_view sprite, Color color = kWhite) {
     DrawItem item;
@@ -102,7 +107,10 @@ void FakeAd::AppendItems(std::vector<DrawItem>& items) const {
         items.push_back(Caption(pill, notice_, 44.0f, kWhite));
     }
     if (!shown_) return;
-    items.push_back(Picture(kWholeCanvas, kAdBackdrop));
+    const float band = (kMaxCanvasHeight - kCanvasHeight) * 0.5f;
+    items.push_back(Picture({kAdArt.left, kAdArt.bottom + kAdArt.height, kAdArt.width, band}, {}, kAdTop));
+    items.push_back(Picture({kAdArt.left, kAdArt.bottom - band, kAdArt.width, band}, {}, kAdBottom));
+    items.push_back(Picture(kAdArt, kAdBackdrop));
     const CanvasRect titleBox{-926.0f, 440.0f, 140.0f, 78.0f};
     items.push_back(Picture(titleBox, {}, kPill));
     items.push_back(Caption(titleBox, title_, 40.0f, kWhite));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>  // exchange
 
 #include "platform/sdl/ArtCache.h"
 
@@ -94,6 +95,27 @@ void Rasteriser::Abandon(const std::shared_ptr<Job>& job) {
     const auto queued = std::find(shared_->queue.begin(), shared_->queue.end(), job);
     if (queued != shared_->queue.end()) shared_->queue.erase(queued);
     else spawn();
+}
+
+SDL_Surface* Rasteriser::RasteriseWithin(std::shared_ptr<const std::string> source, int w, int h,
+                                         std::chrono::milliseconds deadline, std::string& why) {
+    auto job = std::make_shared<Job>();
+    job->source = std::move(source);
+    job->w = w;
+    job->h = h;
+    Submit(job, true);
+    while (!job->done.load()) {
+        if (job->running() > deadline) {
+            Abandon(job);
+            why = "rasterising took longer than " + std::to_string(deadline.count() / 1000) + " s; given up";
+            return nullptr;
+        }
+        WaitAny(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(shared_->mutex);  // the worker hands the job over under it
+    SDL_Surface* surface = std::exchange(job->surface, nullptr);
+    if (!surface) why = job->error;
+    return surface;
 }
 
 }  // namespace pw

@@ -61,6 +61,10 @@ public:
     void WaitAny(std::chrono::milliseconds timeout);
     // Gives a job up: queued, it is dropped; running, its worker is replaced.
     void Abandon(const std::shared_ptr<Job>& job);
+    // `source` rasterised at w x h now, on a worker, given up once a worker has been at it for
+    // longer than `deadline`: the caller's surface, or null with why not in `why`.
+    SDL_Surface* RasteriseWithin(std::shared_ptr<const std::string> source, int w, int h,
+                                 std::chrono::milliseconds deadline, std::string& why);
 
 private:
     struct Shared;

@@ -2,72 +2,21 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>  // fstat: only a regular file is removed after a failed write
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>  // strerror
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "engine/Widgets.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/X11Window.h"
 
 namespace pw {
-
-namespace {
-
-// SDL_image's PNG writer ignores failed writes and a failed close, so a full disk leaves a
-// truncated file behind a success. The PNG is built in memory here and written by us.
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &png;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("not seekable"); };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
-        auto* out = static_cast<std::vector<unsigned char>*>(r->hidden.unknown.data1);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), bytes, bytes + size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* r) -> int {
-        SDL_FreeRW(r);
-        return 0;
-    };
-    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !png.empty();
-}
-
-// Every byte on disk, or an error (with the system's reason in `why`). A regular file left
-// half written is removed; anything else (a device such as /dev/full, a pipe) is left alone.
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string& why) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    const bool regular = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    if (!ok) why = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok && regular) std::remove(path.c_str());
-    return ok;
-}
-
-}  // namespace
 
 SdlGame::SdlGame(const SdlOptions& options)
     : options_(options), ad_(options.adOutcome, options.adAnswer) {}
@@ -265,7 +214,7 @@ bool SdlGame::portrait() const { return box_.outputHeight() > box_.outputWidth()
 void SdlGame::pointerDown(Vec2 windowPoint) {
     pressed_ = {};
     if (ad_.shown() || confirm_.shown() || !engine_ || portrait()) return;
-    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.sideReach()))
+    if (Button* b = HitTest(engine_->roots(), box_.WindowToCanvas(windowPoint), box_.reach()))
         pressed_ = b->gameObject().weak();
 }
 
@@ -284,7 +233,7 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     }
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
-    Button* b = HitTest(engine_->roots(), p, box_.sideReach());
+    Button* b = HitTest(engine_->roots(), p, box_.reach());
     if (b && &b->gameObject() == held) {
         if (observer_) observer_->Tapping(*held);
         engine_->RunBetweenFrames([b] { b->Click(); });
@@ -321,7 +270,7 @@ void SdlGame::buildFrame(bool portrait) {
         AppendTurnPhoneItems(list_.items);
         return;
     }
-    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.sideReach());
+    BuildDrawList(engine_->roots(), pressed_.get(), list_, box_.reach());
     ad_.AppendItems(list_.items);
     confirm_.AppendItems(list_.items);
 }
@@ -331,12 +280,10 @@ bool SdlGame::saveScreenshot() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::vector<unsigned char> png;
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                           shot->pixels, shot->pitch) == 0 &&
-              EncodePng(shot, png);
+                                           shot->pixels, shot->pitch) == 0;
     std::string why = ok ? "" : SDL_GetError();
-    ok = ok && WriteWholeFile(options_.screenshot, png, why);
+    ok = ok && WritePng(shot, options_.screenshot, why);
     if (!ok)
         std::fprintf(stderr, "partywalk: cannot write the screenshot %s: %s\n",
                      options_.screenshot.c_str(), why.c_str());

@@ -45,7 +45,7 @@ struct SdlOptions {
     std::function<bool()> beforeEvents;
 };
 
-// What reaches the engine from the player, in order (the session recorder, app/Record.h).
+// What reaches the engine from the player, in order (the session recorder, tools/Record.h).
 class InputObserver {
 public:
     virtual ~InputObserver() = default;
@@ -57,7 +57,7 @@ public:
     virtual void ApplicationPausing(bool paused) = 0;
 };
 
-// A developer's overlay over the game (the inspector, platform/inspector/). Hidden, the loop
+// A developer's overlay over the game (the inspector, tools/Inspector.h). Hidden, the loop
 // only asks whether it is shown.
 class DevOverlay {
 public:

@@ -9,7 +9,7 @@
 
 #include "ads/AdEmpty.h"
 #include "app/Boot.h"
-#include "app/Sim.h"
+#include "tools/Sim.h"
 
 namespace pw::test {
 namespace {

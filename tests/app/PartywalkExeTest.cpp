@@ -120,6 +120,25 @@ TEST(PartywalkPreviews, TheGamesOwnArtHasCurrentPreviews) {
     EXPECT_THAT(o.out, ::testing::MatchesRegex("[0-9]+ previews current\n"));
 }
 
+// A hostile tree: the tool says what is wrong, changes nothing and fails.
+TEST(PartywalkPreviews, ALinkedPreviewsFolderIsRefused) {
+    const std::string dir = ::testing::TempDir() + "pw_previews_link_" + std::to_string(::getpid());
+    const std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/assets/art' '" + dir +
+                              "/elsewhere' && echo keep >'" + dir + "/elsewhere/a-0123456789abcdef.png' && ln -s '" +
+                              dir + "/elsewhere' '" + dir + "/assets/previews'";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    for (const char* args : {"previews", "previews --check"}) {
+        SCOPED_TRACE(args);
+        auto o = partywalk(std::string(args) + " --assets '" + dir + "/assets'");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "partywalk previews: " + dir + "/assets/previews is a link; previews are written only "
+                         "into a real folder inside the asset folder; nothing was changed\n");
+    }
+    EXPECT_EQ(pw::test::ReadAll(dir + "/elsewhere/a-0123456789abcdef.png"), "keep\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // The icon tool names what it cannot use and writes nothing then.
 TEST(PartywalkIcon, RefusesAColourOrPictureItCannotUse) {
     const std::string png = ::testing::TempDir() + "partywalk_icon_refused.png";
@@ -179,6 +198,10 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         {"icon a.svg b.png --size 8 --fullscreen", "partywalk: --fullscreen is an option of the game, not of icon"},
         {"sim /no/such/script", "partywalk sim: cannot read the script \"/no/such/script\": No such file or directory"},
         {"sim '" PW_FIXTURES_DIR "'", "partywalk sim: cannot read the script \"" PW_FIXTURES_DIR "\": it is a directory"},
+        // A read error is no end of the script; an endless line is no line.
+        {"sim /proc/self/mem", "partywalk sim: cannot read the script: Input/output error"},
+        {"sim /dev/zero", "partywalk sim: line 1: the line is longer than 65536 bytes"},
+        {"sim --max-frames 0", "--max-frames: Value 0 not in range 1 to 1000000000000"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
@@ -186,6 +209,25 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), message);
     }
+}
+
+// A script may run so many frames in all: 10 million unless the command line says otherwise.
+TEST(PartywalkSim, FramesAreBounded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "frame 18446744073709551615\n"},
+        {"--max-frames 3 ", "frame 2\nframe 2\n"},
+    };
+    const std::string said[] = {
+        "partywalk sim: line 1: frame: the script may run 10000000 frames in all, and 0 have run\n",
+        "partywalk sim: line 2: frame: the script may run 3 frames in all, and 2 have run\n",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        auto o = partywalk("sim " + cases[i].first + kPlain, cases[i].second);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, said[i]);
+    }
+    EXPECT_EQ(partywalk("sim --max-frames 4 " + kPlain, "frame 2\nframe 2\n").status, 0);
 }
 
 // A result that never reached its reader is a failure, said on stderr.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdEmpty.h"
 #include "engine/Draw.h"
 #include "tests/level/LevelRig.h"
 
@@ -132,11 +133,19 @@ TEST(LevelPlaythrough, TimeOutShowsTheGameOverPanel) {
     EXPECT_EQ(rig.engine().activeSceneName(), "play");
 }
 
-// Where a tap at `point` lands, as the window's hit test finds it, on a 20:9 view; clicks it.
-// Returns the path of the button's object, or "" when the tap reaches none.
-std::string TapAt(LevelRig& rig, Vec2 point) {
-    constexpr float kPhoneReach = 240.0f;
-    Button* b = HitTest(rig.engine().roots(), point, kPhoneReach);
+// The screen shapes a level is played on, by how far they reach past the 16:9 canvas.
+struct View {
+    const char* what;
+    Vec2 reach;
+};
+constexpr View kPhone{"20:9 phone", {240.0f, 0.0f}};
+constexpr View kTablet{"4:3 tablet", {0.0f, 180.0f}};
+
+// Where a tap at `point` lands, as the window's hit test finds it, on a view of this reach
+// (a 20:9 phone unless told); clicks it. Returns the path of the button's object, or "" when
+// the tap reaches none.
+std::string TapAt(LevelRig& rig, Vec2 point, Vec2 reach = kPhone.reach) {
+    Button* b = HitTest(rig.engine().roots(), point, reach);
     if (!b) return "";
     const std::string path = b->gameObject().path();
     rig.Between([&] { b->Click(); });
@@ -150,83 +159,93 @@ constexpr Vec2 kSlotSwk{-300.0f, -440.0f}, kSlotTs{-500.0f, -440.0f}, kSlotZbj{-
 // walker gets its question mark while the fail sound plays, a found companion waits on the
 // stage it was found in with a pulsing cue until tapped and then marks its badge, and the
 // pause, level-clear and game-over panels take every tap outside their own buttons.
+void PlayEveryCue(const View& view, const char* scene) {
+    // The bar keeps to the bottom edge, the pause button to the top right corner.
+    const Vec2 pause{880.0f + view.reach.x, 470.0f + view.reach.y};
+    auto slot = [&](Vec2 reference) { return Vec2{reference.x, reference.y - view.reach.y}; };
+    LevelRig rig;
+    auto tap = [&](Vec2 point) { return TapAt(rig, point, view.reach); };
+    rig.Load(scene);
+    rig.Frames(1, 0.0f);
+    Buttonevents& c = rig.ctl();
+    GameObject* hint = rig.engine().FindPath("Canvas/Hint");
+    EXPECT_EQ(hint != nullptr, std::string(scene) == "youxi") << "only the first level hints";
+
+    // Paused, the panel shields the bar; its own buttons work.
+    ASSERT_EQ(tap(pause), "Canvas/Pause") << "the pause button keeps to its corner";
+    ASSERT_TRUE(rig.Shown("buttonStop"));
+    EXPECT_EQ(tap(slot(kSlotSwk)), "");
+    EXPECT_FALSE(rig.Flag("playSwkMove"));
+    ASSERT_EQ(tap({0.0f, 80.0f}), "Canvas/Paused/Resume");
+    if (hint) {
+        EXPECT_TRUE(hint->activeSelf()) << "no walker sent yet";
+    }
+
+    // A wrong walker: Ce on the first stage.
+    ASSERT_EQ(tap(slot(kSlotCe)), "Canvas/Bar/Ce");
+    if (hint) {
+        EXPECT_FALSE(hint->activeSelf()) << "the first tap of the bar put the hint away";
+    }
+    GameObject& bubble = *rig.engine().FindPath("Canvas/WrongGuess");
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.PlayCount(c.failSound) == 1; }));
+    EXPECT_TRUE(bubble.activeSelf());
+    RunUntil(rig, [&] { return !rig.Flag("playerif"); });
+    EXPECT_FALSE(bubble.activeSelf()) << "gone once the sound is over";
+
+    struct Stage {
+        Vec2 slot;
+        const char* find;
+        const char* key;
+    };
+    for (const Stage& st : {Stage{kSlotSwk, "findZbj", "Zbj"}, Stage{kSlotTs, "findSwk", "Swk"}}) {
+        SCOPED_TRACE(st.key);
+        ASSERT_NE(tap(slot(st.slot)), "");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(st.find); }));
+        GameObject& find = rig.Obj(st.find);
+        // The cue pulses while it waits, also after the stage behind it has moved on.
+        GameObject& glow = *find.Find("Glow");
+        RunUntil(rig, [&] { return !rig.Shown("background2"); });
+        ASSERT_TRUE(glow.visual.color.has_value());
+        const int before = glow.visual.color->a;
+        rig.Frames(2, 0.1f);
+        EXPECT_NE(glow.visual.color->a, before);
+        // Nothing else is tappable but the companion: the bar is locked, the pause dimmed.
+        EXPECT_EQ(tap(slot(kSlotZbj)), "");
+        const Vec2 spot = find.Find("Tap")->localPosition.xy();
+        ASSERT_EQ(tap(spot), std::string("Canvas/Finds/Find") + st.key + "/Tap");
+        EXPECT_FALSE(find.activeSelf());
+        EXPECT_TRUE(rig.engine().FindPath(std::string("Canvas/Badges/") + st.key + "/Found")->activeSelf());
+        EXPECT_TRUE(rig.engine().FindPath("Canvas/Wipe")->activeSelf()) << "the clouds clear the way";
+    }
+
+    // The third find clears the level; behind its panel the bar takes no tap.
+    ASSERT_EQ(tap(slot(kSlotZbj)), "Canvas/Bar/Zbj");
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance"); }));
+    // The last companion's find target is up too, under the panel: tapping where it waits
+    // would unlock the bar and let play go on behind the panel.
+    ASSERT_TRUE(rig.Shown("findCe"));
+    EXPECT_EQ(tap(rig.Obj("findCe").Find("Tap")->localPosition.xy()), "");
+    EXPECT_FALSE(rig.Interactable("buttonBelowSwk"));
+    for (Vec2 s : {kSlotTs, kSlotSwk, kSlotCe, Vec2{300.0f, -440.0f}}) {
+        EXPECT_EQ(tap(slot(s)), "") << s.x;
+    }
+    EXPECT_EQ(tap(pause), "") << "nor does the pause button";
+    rig.Frames(30, 0.1f);
+    EXPECT_FALSE(rig.Flag("playTsMove") || rig.Flag("playSwkMove") || rig.Flag("playCeMove") ||
+                 rig.Flag("playYjMove"))
+        << "no walk started behind the panel";
+    const bool last = std::string(scene) == "youxi2";
+    EXPECT_EQ(rig.engine().FindPath("Canvas/Clear/Title")->GetComponent<TextLabel>()->text,
+              last ? "全部过关!" : "恭喜过关!");
+    EXPECT_EQ(tap({0.0f, last ? -110.0f : -190.0f}), "Canvas/Clear/Home");
+}
+
 TEST(LevelPlaythrough, TapsReachWhatIsOnTopAndEveryCueComesAndGoes) {
-    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
-        SCOPED_TRACE(scene);
-        LevelRig rig;
-        rig.Load(scene);
-        rig.Frames(1, 0.0f);
-        Buttonevents& c = rig.ctl();
-        GameObject* hint = rig.engine().FindPath("Canvas/Hint");
-        EXPECT_EQ(hint != nullptr, std::string(scene) == "youxi") << "only the first level hints";
-
-        // Paused, the panel shields the bar; its own buttons work.
-        ASSERT_EQ(TapAt(rig, {880.0f + 240.0f, 470.0f}), "Canvas/Pause") << "the pause button keeps to its corner";
-        ASSERT_TRUE(rig.Shown("buttonStop"));
-        EXPECT_EQ(TapAt(rig, kSlotSwk), "");
-        EXPECT_FALSE(rig.Flag("playSwkMove"));
-        ASSERT_EQ(TapAt(rig, {0.0f, 80.0f}), "Canvas/Paused/Resume");
-        if (hint) {
-            EXPECT_TRUE(hint->activeSelf()) << "no walker sent yet";
+    for (const View& view : {kPhone, kTablet}) {
+        for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+            SCOPED_TRACE(std::string(view.what) + " " + scene);
+            PlayEveryCue(view, scene);
         }
-
-        // A wrong walker: Ce on the first stage.
-        ASSERT_EQ(TapAt(rig, kSlotCe), "Canvas/Bar/Ce");
-        if (hint) {
-            EXPECT_FALSE(hint->activeSelf()) << "the first tap of the bar put the hint away";
-        }
-        GameObject& bubble = *rig.engine().FindPath("Canvas/WrongGuess");
-        ASSERT_TRUE(RunUntil(rig, [&] { return rig.PlayCount(c.failSound) == 1; }));
-        EXPECT_TRUE(bubble.activeSelf());
-        RunUntil(rig, [&] { return !rig.Flag("playerif"); });
-        EXPECT_FALSE(bubble.activeSelf()) << "gone once the sound is over";
-
-        struct Stage {
-            Vec2 slot;
-            const char* find;
-            const char* key;
-        };
-        for (const Stage& st : {Stage{kSlotSwk, "findZbj", "Zbj"}, Stage{kSlotTs, "findSwk", "Swk"}}) {
-            SCOPED_TRACE(st.key);
-            ASSERT_NE(TapAt(rig, st.slot), "");
-            ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(st.find); }));
-            GameObject& find = rig.Obj(st.find);
-            // The cue pulses while it waits, also after the stage behind it has moved on.
-            GameObject& glow = *find.Find("Glow");
-            RunUntil(rig, [&] { return !rig.Shown("background2"); });
-            ASSERT_TRUE(glow.visual.color.has_value());
-            const int before = glow.visual.color->a;
-            rig.Frames(2, 0.1f);
-            EXPECT_NE(glow.visual.color->a, before);
-            // Nothing else is tappable but the companion: the bar is locked, the pause dimmed.
-            EXPECT_EQ(TapAt(rig, kSlotZbj), "");
-            const Vec2 spot = find.Find("Tap")->localPosition.xy();
-            ASSERT_EQ(TapAt(rig, spot), std::string("Canvas/Finds/Find") + st.key + "/Tap");
-            EXPECT_FALSE(find.activeSelf());
-            EXPECT_TRUE(rig.engine().FindPath(std::string("Canvas/Badges/") + st.key + "/Found")->activeSelf());
-            EXPECT_TRUE(rig.engine().FindPath("Canvas/Wipe")->activeSelf()) << "the clouds clear the way";
-        }
-
-        // The third find clears the level; behind its panel the bar takes no tap.
-        ASSERT_EQ(TapAt(rig, kSlotZbj), "Canvas/Bar/Zbj");
-        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance"); }));
-        // The last companion's find target is up too, under the panel: tapping where it waits
-        // would unlock the bar and let play go on behind the panel.
-        ASSERT_TRUE(rig.Shown("findCe"));
-        EXPECT_EQ(TapAt(rig, rig.Obj("findCe").Find("Tap")->localPosition.xy()), "");
-        EXPECT_FALSE(rig.Interactable("buttonBelowSwk"));
-        for (Vec2 slot : {kSlotTs, kSlotSwk, kSlotCe, Vec2{300.0f, -440.0f}}) {
-            EXPECT_EQ(TapAt(rig, slot), "") << slot.x;
-        }
-        EXPECT_EQ(TapAt(rig, {880.0f + 240.0f, 470.0f}), "") << "nor does the pause button";
-        rig.Frames(30, 0.1f);
-        EXPECT_FALSE(rig.Flag("playTsMove") || rig.Flag("playSwkMove") || rig.Flag("playCeMove") ||
-                     rig.Flag("playYjMove"))
-            << "no walk started behind the panel";
-        const bool last = std::string(scene) == "youxi2";
-        EXPECT_EQ(rig.engine().FindPath("Canvas/Clear/Title")->GetComponent<TextLabel>()->text,
-                  last ? "全部过关!" : "恭喜过关!");
-        EXPECT_EQ(TapAt(rig, {0.0f, last ? -110.0f : -190.0f}), "Canvas/Clear/Home");
     }
 }
 
@@ -239,6 +258,98 @@ TEST(LevelPlaythrough, TheGameOverPanelTakesTheTapsBesideItsButtons) {
     EXPECT_EQ(TapAt(rig, kSlotSwk), "");
     EXPECT_EQ(TapAt(rig, {-1100.0f, 0.0f}), "") << "out in a wide view's side";
     EXPECT_EQ(TapAt(rig, {0.0f, -40.0f}), "Canvas/GameOver/AD");
+}
+
+// From the menu (which holds the ad manager) to the third stage of the first level, with Zbj
+// and Swk found by tapping where the player would.
+void PlayToTheThirdStage(LevelRig& rig) {
+    rig.Load("play");
+    ASSERT_EQ(TapAt(rig, {0.0f, 20.0f}), "Canvas/Level1");
+    rig.Frames(1, 0.1f);
+    for (auto [slot, find] : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+        ASSERT_NE(TapAt(rig, slot), "");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
+        RunUntil(rig, [&] { return !rig.Shown("background2"); });
+        ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");
+    }
+    ASSERT_EQ(rig.Int("scenesDetermine"), 3);
+}
+
+// Time is up: the player takes the ad, and the host reports it watched.
+void TakeTheAd(LevelRig& rig) {
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("GameOver"); }, 600));
+    ASSERT_EQ(TapAt(rig, {0.0f, -40.0f}), "Canvas/GameOver/AD");
+    ASSERT_EQ(TapAt(rig, {230.0f, -150.0f}), "AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes");
+    rig.Between([&] { rig.engine().inbox().DeliverNow(kAdManagerObject, kRewardOperation, "Reward"); });
+    ASSERT_FALSE(rig.Shown("GameOver"));
+}
+
+// After the ad in the third stage the walker on its way ends its own walk before the bar takes
+// the next: sent beside it, Zbj would make it the finder of the second stage again (Swk's find
+// target came back, ticked badge and all). Both ways a walker is under way after the ad: the
+// one sent in the third stage, and Ts, standing a step right of where the resume restarts a
+// walker after a long last frame of its walk, strolling on from there.
+TEST(LevelPlaythrough, AfterTheAdTheWalkerOnItsWayEndsItsWalkFirst) {
+    for (const bool sentInTheThirdStage : {false, true}) {
+        SCOPED_TRACE(sentInTheThirdStage ? "Ts sent in the third stage" : "Ts restarted by the reward");
+        LevelRig rig;
+        PlayToTheThirdStage(rig);
+        if (sentInTheThirdStage) {
+            rig.Float("Timer") = 1.0f;  // runs out while Ts walks in
+            ASSERT_EQ(TapAt(rig, kSlotTs), "Canvas/Bar/Ts");
+        } else {
+            rig.Obj("imageTs").localPosition.x = -690.0f;
+        }
+        TakeTheAd(rig);
+        rig.Frames(1, 0.1f);
+        ASSERT_TRUE(rig.Flag("playTsMove")) << "Ts goes on";
+        EXPECT_EQ(TapAt(rig, kSlotZbj), "") << "no second walker beside it";
+        EXPECT_EQ(TapAt(rig, kSlotCe), "");
+        ASSERT_TRUE(RunUntil(rig, [&] { return !rig.Flag("playTsMove"); }));
+        rig.Frames(1, 0.1f);
+        ASSERT_EQ(TapAt(rig, kSlotZbj), "Canvas/Bar/Zbj");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance") || rig.Shown("findSwk"); }));
+        EXPECT_FALSE(rig.Shown("findSwk")) << "the second stage's find target stays put away";
+        EXPECT_TRUE(rig.Shown("clearance"));
+        EXPECT_EQ(rig.Int("characterStackingValue"), 3);
+    }
+}
+
+// Switched off in the paused panel, the music stays off through the walks that follow, though
+// each walk hides and shows the level's music object; switched on, it plays again.
+TEST(LevelPlaythrough, TheMusicSwitchKeepsTheMusicOff) {
+    LevelRig rig;
+    rig.Load("youxi1");
+    rig.Frames(1, 0.1f);
+    std::vector<AudioSource*> loops;
+    auto musicPlays = [&] {
+        rig.engine().CollectAudibleLoops(loops);
+        return !loops.empty();
+    };
+    ASSERT_TRUE(musicPlays());
+    const Vec2 pause{880.0f + 240.0f, 470.0f}, musicSwitch{-110.0f, -210.0f}, resume{0.0f, 80.0f};
+    ASSERT_EQ(TapAt(rig, pause), "Canvas/Pause");
+    ASSERT_EQ(TapAt(rig, musicSwitch), "Canvas/Paused/MusicSwitch");
+    ASSERT_EQ(TapAt(rig, resume), "Canvas/Paused/Resume");
+    EXPECT_FALSE(musicPlays());
+    // A wrong walker, then the right one and its find: both walks end showing the music object.
+    ASSERT_EQ(TapAt(rig, kSlotCe), "Canvas/Bar/Ce");
+    ASSERT_TRUE(RunUntil(rig, [&] { return !rig.Flag("playerif"); }));
+    ASSERT_TRUE(rig.Shown("buttonMusicControl"));
+    EXPECT_FALSE(musicPlays());
+    ASSERT_EQ(TapAt(rig, kSlotSwk), "Canvas/Bar/Swk");
+    ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("findZbj"); }));
+    ASSERT_TRUE(rig.Shown("buttonMusicControl"));
+    EXPECT_FALSE(musicPlays());
+    EXPECT_FALSE(rig.Flag("Music"));
+    RunUntil(rig, [&] { return !rig.Shown("background2"); });
+    ASSERT_NE(TapAt(rig, rig.Obj("findZbj").Find("Tap")->localPosition.xy()), "");
+
+    ASSERT_EQ(TapAt(rig, pause), "Canvas/Pause");
+    ASSERT_EQ(TapAt(rig, musicSwitch), "Canvas/Paused/MusicSwitch");
+    EXPECT_TRUE(rig.Flag("Music"));
+    EXPECT_TRUE(rig.Shown("buttonMusicTrue"));
+    EXPECT_TRUE(musicPlays());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/Boot.h"
-#include "app/Sim.h"
+#include "tools/Sim.h"
 
 namespace pw::test {
 namespace {

@@ -14,7 +14,7 @@ struct Fit {
     int windowW, windowH, outputW, outputH;
     float scale;
     PixelRect view;  // the canvas's place in the output
-    float reach = 0.0f;  // canvas units shown past each side of the reference canvas
+    Vec2 reach = {};  // canvas units shown past the reference canvas: on each side, above and below
 };
 
 class LetterboxFit : public ::testing::TestWithParam<Fit> {};
@@ -27,12 +27,13 @@ TEST_P(LetterboxFit, PlacesTheCanvasCentredAndAsLargeAsFits) {
     EXPECT_NEAR(box.view().y, f.view.y, 1e-3f);
     EXPECT_NEAR(box.view().w, f.view.w, 1e-3f);
     EXPECT_NEAR(box.view().h, f.view.h, 1e-3f);
-    EXPECT_NEAR(box.sideReach(), f.reach, 1e-2f);
+    EXPECT_NEAR(box.reach().x, f.reach.x, 1e-2f);
+    EXPECT_NEAR(box.reach().y, f.reach.y, 1e-2f);
 
     // The visible canvas's corners land on the view's corners, the origin in its middle.
-    const float half = 960.0f + f.reach;
-    const Vec2 topLeft = box.CanvasToOutput(Vec2{-half, 540.0f});
-    const Vec2 bottomRight = box.CanvasToOutput(Vec2{half, -540.0f});
+    const float halfW = 960.0f + f.reach.x, halfH = 540.0f + f.reach.y;
+    const Vec2 topLeft = box.CanvasToOutput(Vec2{-halfW, halfH});
+    const Vec2 bottomRight = box.CanvasToOutput(Vec2{halfW, -halfH});
     const Vec2 centre = box.CanvasToOutput(Vec2{0.0f, 0.0f});
     EXPECT_NEAR(topLeft.x, f.view.x, 1e-3f);
     EXPECT_NEAR(topLeft.y, f.view.y, 1e-3f);
@@ -61,21 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Fit{"reference", 1920, 1080, 1920, 1080, 1.0f, {0.0f, 0.0f, 1920.0f, 1080.0f}},
         Fit{"default window", 1280, 720, 1280, 720, 2.0f / 3.0f, {0.0f, 0.0f, 1280.0f, 720.0f}},
-        Fit{"square: bars above and below", 1000, 1000, 1000, 1000, 1000.0f / 1920.0f,
-            {0.0f, 218.75f, 1000.0f, 562.5f}},
+        Fit{"tablet 4 by 3: filled, no bars", 1024, 768, 1024, 768, 1024.0f / 1920.0f,
+            {0.0f, 0.0f, 1024.0f, 768.0f}, {0.0f, 180.0f}},
+        Fit{"square: taller than the tallest art, bars above and below", 1000, 1000, 1000, 1000,
+            1000.0f / 1920.0f, {0.0f, 125.0f, 1000.0f, 750.0f}, {0.0f, 180.0f}},
         Fit{"phone 20 by 9: filled, no bars", 2400, 1080, 2400, 1080, 1.0f,
-            {0.0f, 0.0f, 2400.0f, 1080.0f}, 240.0f},
+            {0.0f, 0.0f, 2400.0f, 1080.0f}, {240.0f, 0.0f}},
         Fit{"a little wider than 16 by 9", 1300, 720, 1300, 720, 720.0f / 1080.0f,
-            {0.0f, 0.0f, 1300.0f, 720.0f}, 15.0f},
+            {0.0f, 0.0f, 1300.0f, 720.0f}, {15.0f, 0.0f}},
         Fit{"wider than the widest art: bars left and right", 2400, 720, 2400, 720,
-            720.0f / 1080.0f, {346.6667f, 0.0f, 1706.6667f, 720.0f}, 320.0f},
+            720.0f / 1080.0f, {346.6667f, 0.0f, 1706.6667f, 720.0f}, {320.0f, 0.0f}},
         Fit{"phone at triple density", 844, 390, 2532, 1170, 1170.0f / 1080.0f,
-            {0.0f, 0.0f, 2532.0f, 1170.0f}, 208.6154f},
+            {0.0f, 0.0f, 2532.0f, 1170.0f}, {208.6154f, 0.0f}},
         Fit{"portrait phone", 720, 1600, 720, 1600, 720.0f / 1920.0f,
-            {0.0f, 597.5f, 720.0f, 405.0f}},
+            {0.0f, 530.0f, 720.0f, 540.0f}, {0.0f, 180.0f}},
         Fit{"double density", 1280, 720, 2560, 1440, 4.0f / 3.0f, {0.0f, 0.0f, 2560.0f, 1440.0f}},
-        Fit{"1.5 density, bars", 1000, 700, 1500, 1050, 1500.0f / 1920.0f,
-            {0.0f, 103.125f, 1500.0f, 843.75f}}),
+        Fit{"1.5 density, a little taller than 16 by 9", 1000, 700, 1500, 1050, 1500.0f / 1920.0f,
+            {0.0f, 0.0f, 1500.0f, 1050.0f}, {0.0f, 132.0f}}),
     [](const auto& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
@@ -110,11 +113,12 @@ TEST(Letterbox, EachAxisOfAPointerGoesByItsOwnDensity) {
             {v.x * float(c.windowW) / float(c.outputW), v.y * float(c.windowH) / float(c.outputH)});
         const Vec2 bottomRight = box.WindowToCanvas({(v.x + v.w) * float(c.windowW) / float(c.outputW),
                                                      (v.y + v.h) * float(c.windowH) / float(c.outputH)});
-        const float half = kCanvasWidth * 0.5f + box.sideReach();
+        const float half = kCanvasWidth * 0.5f + box.reach().x;
+        const float halfH = kCanvasHeight * 0.5f + box.reach().y;
         EXPECT_NEAR(topLeft.x, -half, 1e-2f);
-        EXPECT_NEAR(topLeft.y, kCanvasHeight * 0.5f, 1e-2f);
+        EXPECT_NEAR(topLeft.y, halfH, 1e-2f);
         EXPECT_NEAR(bottomRight.x, half, 1e-2f);
-        EXPECT_NEAR(bottomRight.y, -kCanvasHeight * 0.5f, 1e-2f);
+        EXPECT_NEAR(bottomRight.y, -halfH, 1e-2f);
         const Vec2 back = box.CanvasToWindow({300.0f, -200.0f});
         const Vec2 again = box.WindowToCanvas(back);
         EXPECT_NEAR(again.x, 300.0f, 1e-2f);

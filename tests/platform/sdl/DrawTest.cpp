@@ -126,6 +126,47 @@ TEST(DrawList, FingerprintChangesExactlyWhenTheFrameDoes) {
     EXPECT_NE(list.Fingerprint(), relabelled);
 }
 
+// A button's two looks: its usual icon while it can be tapped, its "not now" while it cannot.
+// A panel fading in whole (opacity) dims its texts too, and while it is unseen its buttons
+// take no tap, though it still shields what lies below.
+TEST(DrawList, ButtonLooksFollowTheFlagAndAFadingPanelFadesWhole) {
+    World w{{"s", R"({"objects": [
+      {"name": "Under", "size": [400, 400], "components": [{"type": "Button"}]},
+      {"name": "Pause", "size": [100, 100], "sprite": "round.svg",
+       "components": [{"type": "Button"}], "children": [
+         {"name": "Icon", "size": [60, 60], "sprite": "pause.svg", "showsWhile": "interactable"},
+         {"name": "Wait", "size": [60, 60], "sprite": "wait.svg", "showsWhile": "notInteractable",
+          "children": [{"name": "Dot", "size": [6, 6], "sprite": "dot.svg"}]}]},
+      {"name": "Panel", "position": [150, 0], "size": [200, 200], "color": "#000000", "children": [
+         {"name": "Ok", "size": [80, 40], "sprite": "button.svg", "components": [{"type": "Button"}]},
+         {"name": "Title", "components": [{"type": "Text", "text": "好", "color": "#FFFFFF"}]}]}
+    ]})"}};
+    w.Load("s");
+    using Names = std::vector<std::string_view>;
+    DrawList list;
+    BuildDrawList(w.engine.roots(), nullptr, list);
+    EXPECT_EQ(Pictures(list), (Names{"round.svg", "pause.svg", "fill", "button.svg", "好"}));
+    w.Get<Button>("Pause").interactable = false;
+    BuildDrawList(w.engine.roots(), nullptr, list);
+    EXPECT_EQ(Pictures(list), (Names{"round.svg", "wait.svg", "dot.svg", "fill", "button.svg", "好"}));
+    EXPECT_EQ(HitTest(w.engine.roots(), {0.0f, 0.0f}), nullptr) << "the locked button still shields";
+
+    GameObject& panel = w.At("Panel");
+    panel.visual.opacity = 0.5f;
+    BuildDrawList(w.engine.roots(), nullptr, list);
+    ASSERT_EQ(list.items.size(), 6u);
+    EXPECT_EQ(list.items[3].color.a, 128);
+    EXPECT_EQ(list.items[4].color.a, 128) << "its button";
+    EXPECT_EQ(list.items[5].color.a, 128) << "its text";
+    ASSERT_NE(HitTest(w.engine.roots(), {150.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine.roots(), {150.0f, 0.0f})->gameObject().name(), "Ok");
+    panel.visual.opacity = 0.0f;
+    EXPECT_EQ(HitTest(w.engine.roots(), {150.0f, 0.0f}), nullptr) << "nothing unseen is pressed";
+    EXPECT_EQ(HitTest(w.engine.roots(), {80.0f, 80.0f}), nullptr) << "and it still shields";
+    ASSERT_NE(HitTest(w.engine.roots(), {-190.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine.roots(), {-190.0f, 0.0f})->gameObject().name(), "Under");
+}
+
 // [SECTION] Hit testing
 
 // Two overlapping buttons (B above A), a button below a hidden parent, a panel that covers a
@@ -201,32 +242,55 @@ TEST(HitTesting, FollowsShowingAndLocking) {
     EXPECT_EQ(HitTest(w.engine.roots(), {50.0f, 0.0f}), nullptr);
 }
 
-// A corner HUD on a wide view: anchored objects move out by the side reach, their children
+// A corner HUD on a wide or tall view: anchored objects move out by the reach, their children
 // with them, and taps find them where they are drawn; the rest stays where it was.
-TEST(Anchors, MoveSideObjectsOutOnAWideViewForDrawingAndTaps) {
+TEST(Anchors, MoveEdgeObjectsOutOnAWideOrTallViewForDrawingAndTaps) {
     World w{{"s", R"({"objects": [
       {"name": "Back", "size": [2560, 1080], "sprite": "back.svg"},
-      {"name": "Hud", "anchor": "left", "position": [-860, 480], "children": [
+      {"name": "Hud", "anchor": "top left", "position": [-860, 480], "children": [
         {"name": "Badge", "size": [80, 80], "sprite": "badge.svg"}]},
-      {"name": "Pause", "anchor": "right", "position": [880, 470], "size": [110, 110],
+      {"name": "Pause", "anchor": "right top", "position": [880, 470], "size": [110, 110],
        "sprite": "round.svg", "components": [{"type": "Button"}]},
-      {"name": "Mid", "position": [0, 0], "size": [100, 100], "sprite": "mid.svg"}
+      {"name": "Mid", "position": [0, 0], "size": [100, 100], "sprite": "mid.svg"},
+      {"name": "Bar", "anchor": "bottom", "position": [0, -440], "size": [200, 200], "sprite": "bar.svg"}
     ]})"}};
     w.Load("s");
-    for (float reach : {0.0f, 240.0f}) {
+    for (Vec2 reach : {Vec2{0.0f, 0.0f}, Vec2{240.0f, 0.0f}, Vec2{0.0f, 180.0f}}) {
+        SCOPED_TRACE(testing::Message() << reach.x << " " << reach.y);
         DrawList list;
         BuildDrawList(w.engine.roots(), nullptr, list, reach);
-        ASSERT_EQ(list.items.size(), 4u);
+        ASSERT_EQ(list.items.size(), 5u);
         EXPECT_FLOAT_EQ(list.items[0].rect.left, -1280.0f) << "the backdrop is centred";
-        EXPECT_FLOAT_EQ(list.items[1].rect.left, -860.0f - reach - 40.0f) << "a child of the left HUD";
-        EXPECT_FLOAT_EQ(list.items[2].rect.left, 880.0f + reach - 55.0f);
+        EXPECT_FLOAT_EQ(list.items[0].rect.bottom, -540.0f);
+        EXPECT_FLOAT_EQ(list.items[1].rect.left, -860.0f - reach.x - 40.0f) << "a child of the HUD";
+        EXPECT_FLOAT_EQ(list.items[1].rect.bottom, 480.0f + reach.y - 40.0f);
+        EXPECT_FLOAT_EQ(list.items[2].rect.left, 880.0f + reach.x - 55.0f);
+        EXPECT_FLOAT_EQ(list.items[2].rect.bottom, 470.0f + reach.y - 55.0f);
         EXPECT_FLOAT_EQ(list.items[3].rect.left, -50.0f);
-        Button* hit = HitTest(w.engine.roots(), {880.0f + reach, 470.0f}, reach);
-        ASSERT_NE(hit, nullptr) << reach;
+        EXPECT_FLOAT_EQ(list.items[3].rect.bottom, -50.0f);
+        EXPECT_FLOAT_EQ(list.items[4].rect.left, -100.0f) << "the bar keeps to the bottom only";
+        EXPECT_FLOAT_EQ(list.items[4].rect.bottom, -540.0f - reach.y);
+        Button* hit = HitTest(w.engine.roots(), {880.0f + reach.x, 470.0f + reach.y}, reach);
+        ASSERT_NE(hit, nullptr);
         EXPECT_EQ(hit->gameObject().name(), "Pause");
     }
     // Where the pause button was drawn before the view widened, a tap finds nothing.
-    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f - 50.0f, 470.0f}, 240.0f), nullptr);
+    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f - 50.0f, 470.0f}, {240.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f, 470.0f - 60.0f}, {0.0f, 180.0f}), nullptr);
+}
+
+// A corner is two edges of different axes; anything else is refused with the file's name.
+TEST(Anchors, SceneFilesNameAnEdgeOrACorner) {
+    auto loads = [](const char* anchor) {
+        World w{{"s", std::string(R"({"objects": [{"name": "A", "anchor": ")") + anchor + R"("}]})"}};
+        std::vector<LoadError> errors;
+        return w.engine.LoadSceneNow("s", &errors);
+    };
+    for (const char* good : {"center", "left", "bottom", "top left", "left top", "bottom right"})
+        EXPECT_TRUE(loads(good)) << good;
+    for (const char* bad : {"", "middle", "left right", "top top", "top  left", "center left",
+                            "top left bottom"})
+        EXPECT_FALSE(loads(bad)) << bad;
 }
 
 }  // namespace

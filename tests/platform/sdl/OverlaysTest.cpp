@@ -106,9 +106,13 @@ TEST(FakeAd, DrawsBackdropCountdownAndCloseButtonOnlyWhileShown) {
     run.ad.Show("Reward", 0.0);
     run.ad.AppendItems(items);
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items.front().sprite, "art/ui/ad.svg");
-    // As wide as the widest view: no screen shape shows the scene beside it.
-    EXPECT_EQ(items.front().rect, (CanvasRect{-1280.0f, -540.0f, 2560.0f, 1080.0f}));
+    ASSERT_GE(items.size(), 3u);
+    // As wide as the widest view and, with its colour above and below, as tall as the
+    // tallest: no screen shape shows the scene beside it.
+    EXPECT_EQ(items[0].rect, (CanvasRect{-1280.0f, 540.0f, 2560.0f, 180.0f}));
+    EXPECT_EQ(items[1].rect, (CanvasRect{-1280.0f, -720.0f, 2560.0f, 180.0f}));
+    EXPECT_EQ(items[2].sprite, "art/ui/ad.svg");
+    EXPECT_EQ(items[2].rect, (CanvasRect{-1280.0f, -540.0f, 2560.0f, 1080.0f}));
     EXPECT_EQ(TextsOf(run.ad), (std::vector<std::string_view>{"广告", "3秒后获得奖励", "关闭"}));
 }
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/Commands.h"
-#include "app/Sim.h"  // FindLevelController
+#include "tools/Sim.h"  // FindLevelController
 #include "engine/Engine.h"
 
 namespace pw {

@@ -22,8 +22,8 @@
 #include "ads/AdEmpty.h"  // kAdManagerObject, kRewardOperation
 #include "app/Boot.h"
 #include "app/Commands.h"
-#include "app/Record.h"
-#include "app/Sim.h"
+#include "tools/Record.h"
+#include "tools/Sim.h"
 #include "tests/app/RunPartywalk.h"  // ReadAll
 #include "engine/Canvas.h"
 #include "engine/Draw.h"

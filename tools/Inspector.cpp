@@ -1,4 +1,4 @@
-#include "app/Inspector.h"
+#include "tools/Inspector.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>

@@ -1,4 +1,4 @@
-#include "app/Record.h"
+#include "tools/Record.h"
 
 #include <algorithm>  // std::max, std::none_of
 #include <cmath>      // std::round
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ads/AdEmpty.h"  // kAdManagerObject
-#include "app/Sim.h"
+#include "tools/Sim.h"
 
 namespace pw {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/Boot.h"
-#include "app/InspectorModel.h"
-#include "app/Sim.h"  // FindLevelController
+#include "tools/InspectorModel.h"
+#include "tools/Sim.h"  // FindLevelController
 #include "engine/Widgets.h"
 
 namespace pw {

@@ -3,14 +3,14 @@
 // long press in the top left corner on touch, shows it over the running game. The scene's
 // object tree with editable active flags; the selected object's position and every registered
 // field of its components, live; the time scale, the frame time and the engine log's last
-// lines; and, while shown, the hot reload of the scene being played (app/InspectorModel.h).
+// lines; and, while shown, the hot reload of the scene being played (tools/InspectorModel.h).
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/InspectorModel.h"
+#include "tools/InspectorModel.h"
 #include "platform/sdl/OverlayToggle.h"
 #include "platform/sdl/SdlGame.h"
 

@@ -1,6 +1,6 @@
-#include "app/InspectorModel.h"
+#include "tools/InspectorModel.h"
 
-#include "app/Sim.h"  // FormatField
+#include "tools/Sim.h"  // FormatField
 
 namespace pw {
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the inspector overlay shows and changes, apart from its drawing (app/Inspector.cpp):
+// What the inspector overlay shows and changes, apart from its drawing (tools/Inspector.cpp):
 // the selected object, every registered field read and written through the registry by its
 // kind, the engine log's last lines, and the hot reload of the scene being played.
 

@@ -1,33 +1,26 @@
-#include "app/Sim.h"
-
-#include <fcntl.h>     // open: a script is checked before it is read
-#include <sys/stat.h>  // fstat
-#include <unistd.h>    // close
+#include "tools/Sim.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>  // std::isfinite
 #include <cstdio>
-#include <cstring>  // strerror
-#include <fstream>
 #include <functional>
-#include <iostream>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <system_error>
 
 
 #include "ads/AdEmpty.h"
 #include "level/Buttonevents.h"  // kLevelControllerNames
-#include "app/Boot.h"
-#include "app/Commands.h"
-#include "app/Output.h"
 #include "engine/Widgets.h"
 
 namespace pw {
 
 // [SECTION] Index
 // Tree walks and lookups; value parsing and formatting; the tracer; the Sim: lines,
-// commands, references, items.
+// commands, references, items. The subcommand that runs a script file: app/SimCommand.cpp.
 
 namespace {
 
@@ -266,11 +259,33 @@ SimStatus Sim::Feed(std::string_view line) {
 }
 
 SimStatus Sim::Run(std::istream& in) {
+    // Read through the buffer itself, so that a read error reaches us as its exception
+    // rather than as an end of file.
+    std::streambuf* source = in.rdbuf();
     std::string line;
     SimStatus status = failed_.value_or(SimStatus::Ok);
-    while (status == SimStatus::Ok && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts saved with CRLF
-        status = Feed(line);
+    try {
+        while (status == SimStatus::Ok) {
+            line.clear();
+            int c = EOF;
+            while ((c = source->sbumpc()) != EOF && c != '\n') {
+                if (line.size() == kMaxLineBytes) {
+                    ++line_;
+                    failed_ = fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+                    return *failed_;
+                }
+                line.push_back(char(c));
+            }
+            if (c == EOF && line.empty()) break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts saved with CRLF
+            status = Feed(line);
+        }
+    } catch (const std::system_error& e) {
+        *err_ << "partywalk sim: cannot read the script"
+              << (line_ > 0 ? " after line " + std::to_string(line_) : std::string()) << ": "
+              << e.code().message() << '\n';
+        failed_ = SimStatus::ScriptError;
+        return *failed_;
     }
     return status;
 }
@@ -682,52 +697,6 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     if (!target) return std::nullopt;
     if (target->field) return FormatField(*engine_, *target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
-}
-
-// [SECTION] The subcommand
-
-namespace {
-// Empty when `path` can be read as a script, else why not ("No such file or directory").
-std::string whyUnreadable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat info {};
-    const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    ::close(fd);
-    return directory ? "it is a directory" : "";
-}
-}  // namespace
-
-int RunSim(const SimOptions& options) {
-    std::string error;
-    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
-    if (!boot) {
-        std::cerr << "partywalk sim: " << error << '\n';
-        return 1;
-    }
-    std::ifstream file;
-    if (!options.script.empty()) {
-        std::string why = whyUnreadable(options.script);
-        if (why.empty()) {
-            file.open(options.script, std::ios::binary);
-            if (!file) why = std::strerror(errno);
-        }
-        if (!why.empty()) {
-            std::cerr << "partywalk sim: cannot read the script " << quoted(options.script)
-                      << ": " << why << '\n';
-            return ExitStatus(SimStatus::ScriptError);
-        }
-    }
-    StandardOutput out;
-    if (!out.Finish("partywalk sim")) return 1;  // a closed descriptor: say so before running
-    SimStatus status;
-    {
-        Sim sim(*boot->engine, out.stream(), std::cerr, {options.trace, 0, 0.0f});
-        status = sim.Launch();
-        if (status == SimStatus::Ok) status = sim.Run(options.script.empty() ? std::cin : file);
-    }
-    if (!out.Finish("partywalk sim")) return 1;
-    return ExitStatus(status);
 }
 
 }  // namespace pw

@@ -6,7 +6,7 @@
 
 #include "ads/AdEmpty.h"
 #include "app/Boot.h"
-#include "app/Sim.h"
+#include "tools/Sim.h"
 #include "engine/Widgets.h"
 #include "tests/lib/Watch.h"
 

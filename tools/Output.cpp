@@ -1,4 +1,4 @@
-#include "app/Output.h"
+#include "tools/Output.h"
 
 #include <fcntl.h>   // fcntl: is the descriptor open at all; open
 #include <unistd.h>  // write, close
