@@ -214,6 +214,9 @@ def main():
     ap.add_argument("--list", action="store_true", help="print the chosen mutants, run nothing")
     ap.add_argument("--edit", nargs=3, action="append", default=[], metavar=("FILE", "OLD", "NEW"),
                     help="a mutant of one's own: the first OLD in FILE replaced by NEW (repeatable)")
+    ap.add_argument("--edits", help="a file of mutants of one's own, one a line as JSON: "
+                    "[FILE, OLD, NEW] (what --edit takes); a pass's survivors, measured again "
+                    "after the sources moved")
     ap.add_argument("--no-shells", action="store_true",
                     help="run only the gtest binaries, not the ctest cases that start the executable")
     ap.add_argument("--results", default=None)
@@ -250,6 +253,10 @@ def main():
         chosen += sorted(candidates, key=lambda c: (c[1], c[2], c[3], c[4]))
         print(f"# {group}: {len(candidates)} mutants chosen", file=sys.stderr)
 
+    if args.edits:
+        import json
+        with open(args.edits) as f:
+            args.edit += [json.loads(line) for line in f if line.strip()]
     for path, old, new in args.edit:
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             lines = f.read().split("\n")
@@ -257,7 +264,9 @@ def main():
         if not at:
             sys.exit(f"mutate: {path} has no {old!r}")
         n, col = at[0]
-        chosen.append((path, path, n, col, "edit", lines[n][:col] + new + lines[n][col + len(old):]))
+        parts = path.split("/")
+        group = "/".join(parts[:2] if parts[0] == "platform" else parts[:1])
+        chosen.append((group, path, n, col, "edit", lines[n][:col] + new + lines[n][col + len(old):]))
 
     if args.list:
         for group, path, n, col, op, new in chosen:
@@ -298,7 +307,7 @@ def main():
                 for test in tests_for(path):
                     if args.no_shells and test[0] == "ctest" and "^startup_" in test:
                         continue
-                    code, log = run(test, SCRATCH, 900)
+                    code, log = run(test, SCRATCH, 300)
                     if code != 0:
                         verdict = "killed"
                         failed = re.findall(r"\[  FAILED  \] (\S+)|\d+ - (\S+) \(Failed|Timeout\)", log)
