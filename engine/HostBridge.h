@@ -1,7 +1,9 @@
 #pragma once
 // The host bridge: how the game talks to the host activity (the Android activity that shows
 // ads) and how the host's messages come back. Bridges: platform/android/JniHostBridge.h (JNI),
-// app/DesktopHost.h (the desktop's fake ad), platform/headless/RecordingHost.h (tests, sim).
+// platform/web/WebEntry.h (the page's, which offers each call to the page's script first),
+// app/DesktopHost.h (the desktop's fake ad, also behind the page's), and
+// platform/headless/RecordingHost.h (tests, sim).
 
 #include <cstddef>
 #include <functional>
