@@ -19,7 +19,7 @@
 #     verifies it like the real one. --sdl-java SDL_DIR: with SDL's real Java from a checkout
 #     of SDL 2.26.5 (its android-project) in place of the stand-in, packaged as the real
 #     build packages it.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -91,7 +91,14 @@ else
 fi
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
-command -v javac >/dev/null || die "no javac: install a JDK"
+for tool in "$aapt" "$zipalign" "$apksigner" "$dexdump"; do
+  [ -x "$tool" ] && continue
+  [ $check = 0 ] || die "no $tool: scripts/deps.sh android installs Debian's ${tool##*/}"
+  die "no ${tool##*/} in $tools (sdkmanager \"build-tools;35.0.0\")"
+done
+for tool in javac javap keytool; do
+  command -v $tool >/dev/null || die "no $tool: install a JDK (scripts/deps.sh android)"
+done
 
 # [SECTION] Sources, checked out once per commit into the cache
 cache=${PW_ANDROID_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android}

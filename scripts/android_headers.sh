@@ -10,8 +10,9 @@
 #     libc/kernel/android/uapi are used); SDL_DIR: SDL at release-2.26.5 (its include/).
 #     Needs clang-14, libc++-14-dev, android-libnativehelper-dev, android-liblog-dev, the
 #     desktop's SDL satellites' and JSON headers (scripts/deps.sh test android). PW_JOBS: jobs.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
+scripts/deps.sh test android
 root=$PWD
 [ $# = 2 ] || { echo "usage: android_headers.sh BIONIC_DIR SDL_DIR" >&2; exit 2; }
 bionic=$(cd "$1" && pwd) sdl=$(cd "$2" && pwd)

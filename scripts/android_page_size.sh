@@ -2,7 +2,7 @@
 # Fails unless every loadable segment of each ELF library is aligned to 16 KB pages or more, as
 # phones with 16 KB pages need (the native libraries are linked with max-page-size=16384).
 #   android_page_size.sh LIB...   (readelf from $READELF, else the PATH's; llvm-readelf will do)
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 [ $# -ge 1 ] || { echo "usage: android_page_size.sh LIB..." >&2; exit 2; }
 readelf=${READELF:-readelf}
 failed=0

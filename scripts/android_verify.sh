@@ -6,13 +6,17 @@
 # it must carry none). Tools from $APKSIGNER, $AAPT, $DEXDUMP and $READELF (else the PATH's);
 # MIN_SDK and TARGET_SDK are the API levels the manifest must say.
 # Every failed check is reported; the exit status is 1 if any failed.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 4 ] || { echo "usage: android_verify.sh APK PACKAGE HOST_ACTIVITY standin|packaged [ABI...]" >&2; exit 2; }
 apk=$1 package=$2 host=$3 sdl_java=$4
 shift 4
 abis=("$@")
 apksigner=${APKSIGNER:-apksigner} aapt=${AAPT:-aapt} dexdump=${DEXDUMP:-dexdump}
+for tool in "$apksigner" "$aapt" "$dexdump"; do
+  command -v "$tool" >/dev/null ||
+    { echo "android_verify: no $tool (scripts/deps.sh android installs it)" >&2; exit 2; }
+done
 
 failed=0
 fail() { echo "android_verify: $apk: $*" >&2; failed=1; }
@@ -68,9 +72,10 @@ got_libs=$(grep "^lib/" <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_libs" = "$(printf '%s' "$want_libs" | LC_ALL=C sort)" ] ||
   fail "native libraries are '$(echo $got_libs)', not '$(echo $want_libs)'"
 has_line "$listing" classes.dex || fail "no classes.dex"
+apk_path=$(realpath "$apk")  # the JDK's jar unpacks it (an APK is a zip), from its own folder
 if [ -n "$want_libs" ]; then
   libs=$(mktemp -d)
-  unzip -q -o "$apk" 'lib/*' -d "$libs" 2>/dev/null || (cd "$libs" && jar xf "$apk" lib)
+  (cd "$libs" && jar xf "$apk_path" lib)
   READELF=${READELF:-readelf} "$root/scripts/android_page_size.sh" $(find "$libs/lib" -name '*.so' | sort) ||
     fail "a native library is not linked for 16 KB pages"
   rm -rf "$libs"
@@ -87,7 +92,7 @@ done
 # [SECTION] Java as packaged: the members the game's native side reaches
 dex=$(mktemp -d)
 trap 'rm -rf "$dex"' EXIT
-unzip -q -o "$apk" classes.dex -d "$dex" 2>/dev/null || (cd "$dex" && jar xf "$apk" classes.dex)
+(cd "$dex" && jar xf "$apk_path" classes.dex)
 # One line per member: CLASS|NAME|TYPE|ACCESS, and CLASS|extends|SUPER per class.
 members=$("$dexdump" "$dex/classes.dex" 2>/dev/null | awk '
   /Class descriptor/ { split($0, q, "'\''"); cls = q[2] }

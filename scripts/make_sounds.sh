@@ -4,9 +4,10 @@
 # and menu music.
 # Usage: scripts/make_sounds.sh   Needs: sox with Ogg Vorbis (Debian: sox libsox-fmt-all).
 # The sounds are the project's own and are released under CC0 1.0 (see assets/LICENSES.md).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" assets
 out="$root/assets/sounds"
 rate=22050
 mkdir -p "$out"
