@@ -4,7 +4,7 @@
 # static, final or private there: a method SDL renamed or changed would otherwise stop being
 # called without a word. A method of ours that SDL lacks is an error too.
 #   android_overrides.sh CLASSPATH   (where both classes are, compiled)
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 [ $# = 1 ] || { echo "usage: android_overrides.sh CLASSPATH" >&2; exit 2; }
 # One line per method a class declares: "NAME DESCRIPTOR ACCESS [static] [final]".
 methods() {

@@ -7,7 +7,7 @@
 # it, so a change to either makes it afresh and an unchanged machine (or CI cache) reuses it.
 # Usage: scripts/android_stubs.sh   (PW_ANDROID_API_CACHE overrides the cache root)
 # Needs dpkg-dev (apt-get source), python3, a JDK and android-sdk-platform-23 (scripts/deps.sh android).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 here="$(cd "$(dirname "$0")" && pwd)"
 root="${PW_ANDROID_API_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android-api}"
 jar23=/usr/lib/android-sdk/platforms/android-23/android.jar
