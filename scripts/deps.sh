@@ -22,7 +22,7 @@ bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
 # for playwright-core (node's own npm counts where node did not come from Debian).
 web=(emscripten dpkg-dev libfreetype-dev chromium nodejs python3)
-# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh)
+# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.py)
 # and to look at the art (make_art_preview.sh: its contact sheets).
 assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base imagemagick)
 # The game in a window under Xvfb, driven and photographed (scripts/screenshots.sh).
