@@ -67,9 +67,9 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, HostB
     sdl.verbose = options.verbose;
     sdl.adOutcome = ToOutcome(options.adResult);
     SessionRecorder* recorder = s.recorder_.get();
-    sdl.adAnswer = [&engine, recorder, &r](const std::string& message) {
+    // The recorder hears the answer from the inbox, as it hears the page's own.
+    sdl.adAnswer = [&engine, &r](const std::string& message) {
         if (r.adStep) r.adStep("ad answered " + message);
-        if (recorder) recorder->HostMessage(message);
         engine.inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation), message);
     };
     if (probe && probe->beforeEvents)
@@ -98,6 +98,12 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, HostB
         r.engine.LoadFailed(errors);
         return nullptr;
     }
+    // There is a session to record: only now is the file it goes to replaced.
+    if (s.recordFile_)
+        if (const std::string why = s.recordFile_->Commit(); !why.empty()) {
+            r.failed("cannot write the recording " + s.recordPath_ + ": " + why);
+            return nullptr;
+        }
     return session;
 }
 
