@@ -1,7 +1,9 @@
 #pragma once
 // The host bridge: how the game talks to the host activity (the Android activity that shows
 // ads) and how the host's messages come back. Bridges: platform/android/JniHostBridge.h (JNI),
-// app/DesktopHost.h (the desktop's fake ad), platform/headless/RecordingHost.h (tests, sim).
+// platform/web/WebEntry.h (the page's, which offers each call to the page's script first),
+// app/DesktopHost.h (the desktop's fake ad, also behind the page's), and
+// platform/headless/RecordingHost.h (tests, sim).
 
 #include <cstddef>
 #include <functional>
@@ -54,6 +56,13 @@ public:
     // Main thread, between frames: deliver one message now (sim's `host` command).
     bool DeliverNow(std::string_view receiver, std::string_view op, std::string_view message);
 
+    // Told of every message Post accepts, whoever posted it (the desktop's fake ad, the page's
+    // entry, Android's), on the posting thread, under the inbox's lock: it must not call the
+    // inbox. One watcher at a time; null for none. The session recorder's way in.
+    using PostWatcher =
+        std::function<void(std::string_view receiver, std::string_view op, std::string_view message)>;
+    void WatchPosts(PostWatcher watcher);
+
 private:
     struct Message {
         std::string receiver, op, message;
@@ -65,6 +74,7 @@ private:
     std::size_t queuedBytes_ = 0;
     std::vector<Message> draining_;
     std::map<Key, Handler, std::less<>> handlers_;
+    PostWatcher watcher_;
 };
 
 }  // namespace pw

@@ -345,6 +345,9 @@ def main():
             text = open(f, encoding="utf-8").read()
             found.setdefault(f, []).extend(
                 re.findall(r"(?:subprocess\.\w+|\brun)\(\s*\[\s*['\"]([A-Za-z0-9_.+-]+)['\"]", text))
+            # Its own call of deps.sh, the kinds it asks for written out after the path
+            for asked in re.findall(r"['\"]scripts/deps\.sh['\"]\)((?:\s*,\s*['\"][A-Za-z0-9_]+['\"])*)", text):
+                kinds[f] = kinds.get(f, set()) | {"build"} | set(re.findall(r"[A-Za-z0-9_]+", asked))
     for f, interpreter in interpreters.items():
         found.setdefault(f, []).append(interpreter)
         if f not in kinds:  # a non-shell program: the kinds of the scripts that run it

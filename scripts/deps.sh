@@ -14,14 +14,15 @@ test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-d
 # installed from a low-priority source entry (see add_previous_release below).
 android_old=(android-sdk-platform-23 dalvik-exchange)
 # Android's own headers and API for the deeper Android checks: jni.h and log.h for compiling the
-# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with.
-android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res)
+# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with,
+# and for the API 29 stubs (scripts/android_stubs.sh) apt-get source and python3.
+android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res dpkg-dev python3)
 bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # The browser build and its tests: emscripten, the Debian sources of SDL2 and its satellites
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm
 # for playwright-core (node's own npm counts where node did not come from Debian).
 web=(emscripten dpkg-dev libfreetype-dev chromium nodejs python3)
-# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.sh)
+# Only to regenerate the art, font and sounds (scripts/make_art.py, make_font.sh, make_sounds.py)
 # and to look at the art (make_art_preview.sh: its contact sheets).
 assets=(python3 python3-fonttools fonts-noto-cjk sox libsox-fmt-base imagemagick)
 # The game in a window under Xvfb, driven and photographed (scripts/screenshots.sh).

@@ -26,12 +26,13 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "pw_play_" + std::to_string(::getpid()) + "_" + name;
 }
 
-// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen". Rasterised art is cached
-// in a scratch folder, not the user's.
+// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen"; SDL's drivers are
+// otherwise its own choice, whatever tests run before in this process set. Rasterised art is
+// cached in a scratch folder, not the user's.
 Outcome Play(const std::string& env, const std::string& args) {
     const std::string err = TempPath("err");
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY LSAN_OPTIONS=suppressions='" PW_FIXTURES_DIR
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER LSAN_OPTIONS=suppressions='" PW_FIXTURES_DIR
         "/../app/lsan.supp' XDG_CACHE_HOME='" + TempPath("cache") + "' " + env + " '"
         PW_PARTYWALK_EXE "' " + args + " 2>'" + err + "'";
     const int raw = std::system(command.c_str());
@@ -81,6 +82,25 @@ TEST(PlayExe, ScreenshotOfALetterboxedWindow) {
     EXPECT_TRUE(lowBar.r < 40 && lowBar.g < 40 && lowBar.b < 40);
     const Rgb sky = PixelAt(shot, 40, 230);
     EXPECT_GT(sky.b, 150) << "the menu's sky at the top of the canvas";
+    SDL_FreeSurface(shot);
+    std::remove(png.c_str());
+}
+
+// A 4:3 tablet: no bars; the scene goes on above and below the pictures to the very edges.
+TEST(PlayExe, ScreenshotOfATabletWindowIsFilled) {
+    const std::string png = TempPath("tablet.png");
+    const Outcome run = Play("SDL_VIDEODRIVER=offscreen",
+                             "--window 1024x768 --exit-after-frames 3 --screenshot '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    ASSERT_EQ(shot->w, 1024);
+    ASSERT_EQ(shot->h, 768);
+    for (int x : {4, 512, 1019}) {
+        const Rgb top = PixelAt(shot, x, 1), bottom = PixelAt(shot, x, 766);
+        EXPECT_GT(top.b, 150) << "sky at the top edge, x " << x;
+        EXPECT_GT(bottom.g, 120) << "ground at the bottom edge, x " << x;
+    }
     SDL_FreeSurface(shot);
     std::remove(png.c_str());
 }
