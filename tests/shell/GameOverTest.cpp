@@ -1,4 +1,5 @@
-// The two small users of the ad manager: the OPPO-only object and the game-over panel.
+// The game-over panel, a small user of the ad manager: it asks the host for the native ad each
+// time it is shown, unless the host runs test ads.
 
 #include <algorithm>
 #include <string>
@@ -14,48 +15,6 @@ namespace pw::test {
 namespace {
 
 using Call = RecordingHost::CallRecord;
-using Platform = AdEmpty::platformName;
-
-TEST(Plat, ShownOnlyInTheOppoFlavour) {
-    struct Case {
-        Platform platform;
-        bool shown;
-    };
-    for (const Case c : {Case{Platform::VIVO, false}, Case{Platform::MI, false},
-                         Case{Platform::OPPO, true}}) {
-        RecordingHost host;
-        AdRig rig(host);
-        rig.Load("menu");
-        AdEmptyTestAccess::SetPlatform(c.platform);
-        rig.Frame();
-        const char* what = AdEmpty::PlatformText(c.platform).data();
-        EXPECT_EQ(rig.Object("OppoOnly").activeSelf(), c.shown) << what;
-        // A hidden one stays as the scene made it.
-        EXPECT_FALSE(rig.Object("OppoOnlyHidden").activeSelf()) << what;
-    }
-}
-
-TEST(Plat, LogsOnlyWhileTheLogIsOn) {
-    RecordingHost host;
-    AdRig rig(host, {{"menu", kAdMenuScene}, {"more", R"({"objects": [
-        {"name": "MoreOppoOnly", "components": [{"type": "plat"}]}]})"}});
-    rig.Load("menu");
-    rig.Frame();  // the kept manager comes last in the frame: the shown object logs first
-    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "成功设置"), 1);
-    rig.Load("more");
-    rig.Frame();
-    EXPECT_FALSE(rig.Object("MoreOppoOnly").activeSelf());
-    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "成功设置"), 1);
-}
-
-TEST(Plat, WithoutAnAdManagerTheObjectIsHidden) {
-    RecordingHost host;
-    AdRig rig(host, {{"menu", R"({"objects": [
-        {"name": "OppoOnly", "components": [{"type": "plat"}]}]})"}});
-    rig.Load("menu");
-    rig.Frame();
-    EXPECT_FALSE(rig.Object("OppoOnly").activeSelf());
-}
 
 class GameOverPanel : public testing::Test {
 protected:
