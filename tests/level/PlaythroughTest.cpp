@@ -51,8 +51,6 @@ TEST(LevelMenu, OverLoadsTheMenuAndQuitEnds) {
     ASSERT_TRUE(rig.Between([&] { menu->type().op("Over")->invoke(*menu); }));
     EXPECT_EQ(rig.engine().activeSceneName(), "play");
     EXPECT_FALSE(rig.engine().quitRequested());
-    EXPECT_TRUE(rig.Click("Canvas/Quit"));
-    EXPECT_TRUE(rig.engine().quitRequested());
 }
 
 // Runs frames until `done` or a bound; returns whether it came.
@@ -150,6 +148,28 @@ std::string TapAt(LevelRig& rig, Vec2 point, Vec2 reach = kPhone.reach) {
     const std::string path = b->gameObject().path();
     rig.Between([&] { b->Click(); });
     return path;
+}
+
+// The menu's quit button asks first, as the back key does: "取消" or a tap beside the question
+// stays in the menu, "退出" quits.
+TEST(LevelMenu, QuitAsksFirst) {
+    LevelRig rig;
+    rig.Load("play");
+    const Vec2 quit{0.0f, -430.0f}, yes{-170.0f, -117.0f}, no{170.0f, -117.0f};
+    GameObject& question = *rig.engine().FindPath("Canvas/QuitDialog");
+    for (Vec2 stay : {no, Vec2{800.0f, 400.0f}}) {
+        ASSERT_EQ(TapAt(rig, quit), "Canvas/Quit");
+        EXPECT_TRUE(question.activeSelf());
+        EXPECT_FALSE(rig.engine().quitRequested());
+        EXPECT_EQ(TapAt(rig, {0.0f, 20.0f}), "") << "the question covers the level buttons";
+        EXPECT_EQ(TapAt(rig, {0.0f, 100.0f}), "") << "and takes taps on its panel";
+        TapAt(rig, stay);
+        EXPECT_FALSE(question.activeSelf());
+        EXPECT_FALSE(rig.engine().quitRequested());
+    }
+    ASSERT_EQ(TapAt(rig, quit), "Canvas/Quit");
+    ASSERT_EQ(TapAt(rig, yes), "Canvas/QuitDialog/Yes");
+    EXPECT_TRUE(rig.engine().quitRequested());
 }
 
 constexpr Vec2 kSlotSwk{-300.0f, -440.0f}, kSlotTs{-500.0f, -440.0f}, kSlotZbj{-100.0f, -440.0f},
