@@ -2,6 +2,7 @@
 // The partywalk executable's subcommands. main.cpp parses the command line (CLI11) into these
 // options and calls one of them; each returns the process exit status.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,10 +36,15 @@ struct PlayProbe {
     std::function<void(Engine&)> atEnd;         // after the loop, before anything is torn down
 };
 
+inline constexpr std::uint64_t kDefaultMaxSimFrames = 10'000'000;
+
 struct SimOptions {
     CommonOptions common;
     bool trace = false;
     std::string script;  // empty: standard input
+    // Frames a script may run in all (`--max-frames`): 10 million is 46 hours of play at 60
+    // frames a second, and a minute or two headless; `frame 18446744073709551615` would be years.
+    std::uint64_t maxFrames = kDefaultMaxSimFrames;
 };
 
 struct CheckOptions {

@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <csignal>  // SIGPIPE
 #include <charconv>
+#include <cstdint>
 #include <cstring>  // strerror
 #include <iostream>
 #include <map>
@@ -16,6 +18,7 @@ namespace {
 constexpr int kUsageError = 2;
 // Far beyond any run (four months at 90 frames a second), and plainly said.
 constexpr long kMaxExitFrames = 1'000'000'000;
+constexpr std::uint64_t kMaxSimFrames = 1'000'000'000'000;  // a bound that still ends
 
 // "1280x720" -> {1280, 720}; nothing for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -45,6 +48,12 @@ CLI::Option* addTestAdOption(CLI::App& app, std::string& isTestAd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGPIPE)
+    // A pipe whose reader has gone (`--verbose 2>&1 | head`) must cost the line written to it,
+    // never the session: a write then fails with EPIPE, which the game's log ignores and the
+    // tools report as lost output.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CLI::App app{"partywalk: send the party on walks across the scene and find who hides there"};
     app.require_subcommand(0, 1);
 
@@ -109,6 +118,10 @@ int main(int argc, char** argv) {
     addAssetsOption(*simCommand, sim.common);
     CLI::Option* simTestAdOption = addTestAdOption(*simCommand, simTestAd);
     simCommand->add_flag("--trace", sim.trace, "print each event from launch");
+    simCommand->add_option("--max-frames", sim.maxFrames, "frames the script may run in all")
+        ->type_name("N")
+        ->default_str(std::to_string(pw::kDefaultMaxSimFrames))
+        ->check(CLI::Range(std::uint64_t(1), kMaxSimFrames));
     // Checked by the subcommand, which says why a script cannot be read.
     simCommand->add_option("SCRIPT", sim.script, "script file");
 
@@ -123,7 +136,7 @@ int main(int argc, char** argv) {
         "previews", "write the small pictures of the art that a first start shows (developers)");
     addAssetsOption(*previewsCommand, previews.common);
     previewsCommand->add_flag("--check", previews.check,
-                              "write nothing; fail when a preview is missing or stale");
+                              "write nothing; fail when a preview is missing, damaged or stale");
 
     pw::IconOptions icon;
     iconCommand = app.add_subcommand(

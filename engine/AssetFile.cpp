@@ -4,6 +4,7 @@
 #include <sys/stat.h>  // fstat, S_ISREG
 #include <unistd.h>    // read, close
 
+#include <algorithm>  // min
 #include <cerrno>
 #include <cstdio>
 #include <cstring>  // std::strerror
@@ -91,6 +92,16 @@ std::optional<std::string> ReadRegularFile(const std::string& path, const ReadLi
     }
     bytes.resize(got);
     return bytes;
+}
+
+std::string RefuseAssetPath(std::string_view path) {
+    if (path.starts_with('/')) return "an absolute path; asset paths are relative to the asset folder";
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (path.substr(at, slash - at) == "..") return "a \"..\" part leads outside the asset folder";
+        at = slash + 1;
+    }
+    return "";
 }
 
 }  // namespace pw

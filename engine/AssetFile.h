@@ -49,6 +49,10 @@ inline std::optional<std::string> ReadAssetFile(const std::string& path, AssetKi
     return ReadRegularFile(path, {row.maxBytes, row.name}, why);
 }
 
+// Why an asset path that a scene names would lead outside the asset folder (a leading "/", a
+// ".." part); empty when it stays inside.
+std::string RefuseAssetPath(std::string_view path);
+
 // "16 MiB", "3.0 GiB", "912 bytes": sizes in messages.
 std::string DescribeBytes(std::uintmax_t bytes);
 

@@ -192,8 +192,10 @@ private:
                 if (readNumbers(v, 2, 2, xy)) (key == "size" ? out.visual.size : out.visual.pivot) = {xy[0], xy[1]};
                 else wrong("[x, y]");
             } else if (key == "sprite") {
-                if (v.is_string()) out.visual.sprite = v.get<std::string>();
-                else wrong("an asset path");
+                if (!v.is_string()) wrong("an asset path");
+                else if (std::string why = RefuseAssetPath(v.get_ref<const std::string&>()); !why.empty())
+                    fail(path, key, why);
+                else out.visual.sprite = v.get<std::string>();
             } else if (key == "anchor") {
                 const std::string a = v.is_string() ? v.get<std::string>() : std::string();
                 if (std::optional<Anchor> anchor = ParseAnchor(a)) out.visual.anchor = *anchor;
@@ -297,6 +299,9 @@ private:
             fail(path, label, "expected " + std::string(row.expects) + ", got " + describe(v));
             return std::nullopt;
         }
+        if (f.kind == FieldKind::Sprite || (f.kind == FieldKind::String && f.flags.sound))
+            if (std::string why = RefuseAssetPath(std::get<std::string>(*value)); !why.empty())
+                problems.push_back(std::move(why));
         for (std::string& p : problems) fail(path, label, std::move(p));
         if (f.isReference()) {
             const std::string& target = std::get<std::string>(*value);

@@ -16,6 +16,7 @@
 
 #include <charconv>  // to_chars: the countdown text is built without allocating
 #include <cstdint>
+#include <limits>
 
 #include "ads/AdEmpty.h"
 #include "engine/Draw.h"
@@ -199,7 +200,11 @@ void Buttonevents::exitWalk(const WalkerRow& row, WalkPath path) {
                 case StepKind::Hide: setShown(*this, s.object, false); break;
                 case StepKind::Lock: setInteractable(*this, s.object, false); break;
                 case StepKind::Call: (this->*s.call)(); break;
-                case StepKind::Arrival: ++characterStackingValue; break;
+                case StepKind::Arrival:
+                    // Saturates: a counter set to the top (sim, the inspector) stays out of
+                    // range there instead of overflowing.
+                    if (characterStackingValue < std::numeric_limits<int>::max()) ++characterStackingValue;
+                    break;
                 case StepKind::Count: break;
             }
         }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <system_error>
+
 
 #include "ads/AdEmpty.h"
 #include "level/Buttonevents.h"  // kLevelControllerNames
@@ -256,11 +259,33 @@ SimStatus Sim::Feed(std::string_view line) {
 }
 
 SimStatus Sim::Run(std::istream& in) {
+    // Read through the buffer itself, so that a read error reaches us as its exception
+    // rather than as an end of file.
+    std::streambuf* source = in.rdbuf();
     std::string line;
     SimStatus status = failed_.value_or(SimStatus::Ok);
-    while (status == SimStatus::Ok && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts saved with CRLF
-        status = Feed(line);
+    try {
+        while (status == SimStatus::Ok) {
+            line.clear();
+            int c = EOF;
+            while ((c = source->sbumpc()) != EOF && c != '\n') {
+                if (line.size() == kMaxLineBytes) {
+                    ++line_;
+                    failed_ = fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+                    return *failed_;
+                }
+                line.push_back(char(c));
+            }
+            if (c == EOF && line.empty()) break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts saved with CRLF
+            status = Feed(line);
+        }
+    } catch (const std::system_error& e) {
+        *err_ << "partywalk sim: cannot read the script"
+              << (line_ > 0 ? " after line " + std::to_string(line_) : std::string()) << ": "
+              << e.code().message() << '\n';
+        failed_ = SimStatus::ScriptError;
+        return *failed_;
     }
     return status;
 }

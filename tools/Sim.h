@@ -71,8 +71,11 @@ public:
     // has failed, or the output stream has gone bad, nothing more runs and the failure is
     // returned again.
     SimStatus Feed(std::string_view line);
-    // Feeds every line of `in` until its end or the first failure.
+    // Feeds every line of `in` until its end or the first failure. A line longer than
+    // kMaxLineBytes fails (a script's longest, a host message, is a few KiB; /dev/zero would
+    // be one endless line), and so does an exception from `in`'s buffer: a read error.
     SimStatus Run(std::istream& in);
+    static constexpr std::size_t kMaxLineBytes = 64u << 10;
 
     // What `print ITEM` prints after the item's name; nullopt when it does not resolve.
     std::optional<std::string> Read(std::string_view item);

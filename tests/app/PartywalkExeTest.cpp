@@ -198,6 +198,10 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         {"icon a.svg b.png --size 8 --fullscreen", "partywalk: --fullscreen is an option of the game, not of icon"},
         {"sim /no/such/script", "partywalk sim: cannot read the script \"/no/such/script\": No such file or directory"},
         {"sim '" PW_FIXTURES_DIR "'", "partywalk sim: cannot read the script \"" PW_FIXTURES_DIR "\": it is a directory"},
+        // A read error is no end of the script; an endless line is no line.
+        {"sim /proc/self/mem", "partywalk sim: cannot read the script: Input/output error"},
+        {"sim /dev/zero", "partywalk sim: line 1: the line is longer than 65536 bytes"},
+        {"sim --max-frames 0", "--max-frames: Value 0 not in range 1 to 1000000000000"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
@@ -205,6 +209,25 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), message);
     }
+}
+
+// A script may run so many frames in all: 10 million unless the command line says otherwise.
+TEST(PartywalkSim, FramesAreBounded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "frame 18446744073709551615\n"},
+        {"--max-frames 3 ", "frame 2\nframe 2\n"},
+    };
+    const std::string said[] = {
+        "partywalk sim: line 1: frame: the script may run 10000000 frames in all, and 0 have run\n",
+        "partywalk sim: line 2: frame: the script may run 3 frames in all, and 2 have run\n",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        auto o = partywalk("sim " + cases[i].first + kPlain, cases[i].second);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, said[i]);
+    }
+    EXPECT_EQ(partywalk("sim --max-frames 4 " + kPlain, "frame 2\nframe 2\n").status, 0);
 }
 
 // A result that never reached its reader is a failure, said on stderr.

@@ -1,6 +1,7 @@
 // Walks: walking in, the centre wait, the cue, walking out and the exit step, on the
 // expected-walk and the failed-walk path.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,22 @@ TEST(LevelWalk, FailedExitWithTheCounterOutOfRangeOnlyShowsTheIcon) {
         EXPECT_FALSE(rig.Shown("buttonImageScenesZbj"));
         for (const std::string& b : kBarButtons) EXPECT_FALSE(rig.Interactable(b)) << b;
         EXPECT_FALSE(rig.Flag("playerif"));
+    }
+}
+
+// A counter set to the top of its range (sim's `set`, the inspector) stays there at an expected
+// arrival rather than overflowing; it was and is out of range for every step that needs 0 to 5.
+TEST(LevelWalk, ExpectedArrivalAtTheCountersTopKeepsIt) {
+    for (const int counter : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        LevelRig rig;
+        rig.Load("youxi");
+        rig.Int("characterStackingValue") = counter;
+        rig.Int("scenesDetermine") = 2;
+        rig.ctl().ButtonSwk();
+        rig.Frames(13, 0.5f);
+        EXPECT_EQ(rig.Int("characterStackingValue"), std::numeric_limits<int>::max());
+        EXPECT_EQ(rig.Int("scenesDetermine"), 1) << "the arrival happened";
+        EXPECT_TRUE(rig.Shown("findZbj"));
     }
 }
 

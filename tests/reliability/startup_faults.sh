@@ -17,6 +17,8 @@
 #   lost_output     a screenshot or recording that cannot be written (full disk, no folder):
 #                   its line, status 1
 #   x_server_lost   the X server killed under the game: one line of ours, status 1
+#   closed_pipe     stderr a pipe whose reader has gone (`--verbose 2>&1 | head`): the log
+#                   lines are lost, the session is not (status 0, the recording whole)
 # Usage: startup_faults.sh PARTYWALK_EXE CASE
 # Needs Xvfb, xdotool and ImageMagick (scripts/deps.sh test). Every wait polls a condition
 # against a deadline.
@@ -390,10 +392,23 @@ x_server_lost() {
   return 0
 }
 
+closed_pipe() {
+  start_xvfb
+  # A FIFO opened both ways, then its reading end closed: a pipe nobody reads, at once.
+  mkfifo "$work/pipe"
+  exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+  status=0
+  timeout 60 "$exe" --verbose --exit-after-frames 20 --record "$work/session.sim" >"$work/stdout" 2>&4 ||
+    status=$?
+  exec 4>&-
+  expect_status 0
+  grep -q '^expect scene ' "$work/session.sim" || fail "the recording has no end state: $(head -c 300 "$work/session.sim")"
+}
+
 case "$case_name" in
   no_display | no_audio | broken_art | broken_sound | broken_font | broken_assets | \
     invalid_scene | close_in_walk | close_in_ad | lost_output | x_server_lost | software_no_gl | \
-    quit_signals | heavy_art) "$case_name" ;;
+    quit_signals | heavy_art | closed_pipe) "$case_name" ;;
   *) echo "startup_faults.sh: unknown case '$case_name'" >&2; exit 2 ;;
 esac
 echo "startup_faults $case_name: ok"
