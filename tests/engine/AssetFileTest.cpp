@@ -76,7 +76,7 @@ TEST_F(AssetFileTest, AFileLargerThanItsReportedSizeIsReadWholeOrRefused) {
     ASSERT_TRUE(whole) << why;
     EXPECT_GT(whole->size(), 200u);
     EXPECT_THAT(*whole, HasSubstr("\nnonvoluntary_ctxt_switches:")) << "read to its end, not to the size it reported";
-    for (const std::uintmax_t limit : {std::uintmax_t(0), std::uintmax_t(100), whole->size() / 2}) {
+    for (const std::uintmax_t limit : {std::uintmax_t(0), std::uintmax_t(100), std::uintmax_t(whole->size() / 2)}) {
         SCOPED_TRACE(limit);
         EXPECT_FALSE(ReadRegularFile(status, {limit, "a scene"}, &why));
         EXPECT_THAT(why, HasSubstr("larger than the " + DescribeBytes(limit) + " a scene may be"));
