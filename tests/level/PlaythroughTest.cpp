@@ -286,7 +286,8 @@ void PlayToTheThirdStage(LevelRig& rig) {
     rig.Load("play");
     ASSERT_EQ(TapAt(rig, {0.0f, 20.0f}), "Canvas/Level1");
     rig.Frames(1, 0.1f);
-    for (auto [slot, find] : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+    for (const auto& [slot, target] : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+        const std::string find = target;  // a lambda cannot capture a structured binding in clang 14
         ASSERT_NE(TapAt(rig, slot), "");
         ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
         RunUntil(rig, [&] { return !rig.Shown("background2"); });
