@@ -259,8 +259,8 @@ if (await page.locator('#goodbye').isVisible()) fail('the quit button quit witho
 await tap(-170, -117);  // "退出"
 const file = await download;
 await goodbye;
-const again = page.locator('#goodbye button');
-if (!(await again.isVisible())) fail('the goodbye screen offers no way back into the game');
+const playAgain = page.locator('#goodbye button');
+if (!(await playAgain.isVisible())) fail('the goodbye screen offers no way back into the game');
 if (file.suggestedFilename() !== 'web-session.sim') fail(`downloaded ${file.suggestedFilename()}`);
 const script = await readFile(await file.path(), 'utf8');
 for (const line of ['# load play', 'tap /Canvas/Quit', 'tap /Canvas/QuitDialog/Yes', 'expect scene play', 'frame'])
@@ -275,7 +275,7 @@ if (recordErrors.length) fail(`console errors while recording:\n  ${recordErrors
 // "再玩一次" starts the game again: the menu comes back.
 const menuAgain = nextLine(/^scene play loaded$/, 60, 'scene play loaded after the goodbye');
 if (process.env.PW_GOODBYE_SHOT) await page.screenshot({ path: process.env.PW_GOODBYE_SHOT });
-await again.tap();
+await playAgain.tap();
 await menuAgain;
 console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
 await browser.close();
