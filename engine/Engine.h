@@ -29,10 +29,11 @@
 // Objects marked for destruction get no further callbacks but OnDisable/OnDestroy.
 //
 // [SECTION] References
-// No registered reference field (FieldKinds.h: Object, ComponentRef) ever points at a
-// destroyed object: before destroyed objects are freed, every reference to them, or to a
-// label or sound they carry, is emptied, with a warning to the observers (Warning) naming the
-// object, the field and what follows. A component that loses a reference it requires (the
+// No registered reference field (FieldKinds.h: Object, ComponentRef) ever dangles: before
+// objects marked by Destroy are freed, every reference to them, or to a label or sound they
+// carry, is emptied, with a warning to the observers (Warning) naming the object, the field
+// and what follows. Until then a reference may point at an object marked for destruction
+// (GameObject::destroyed), which tools print as "destroyed". A component that loses a reference it requires (the
 // flag `required`) cannot work and is stopped: no further callbacks (OnDestroy included) or
 // operations (button bindings, tools), its routines end and its handles read as absent. In
 // the game this happens only with a scene `check` warns of (an object that destroys itself as
@@ -182,9 +183,8 @@ public:
     void StartRoutine(Component& owner, std::vector<RoutineStep> steps);
     std::size_t routineCount() const;
 
-    // [SECTION] Audio, log, host, quit
+    // [SECTION] Audio: what is heard is decided here; back ends only play it
     void SetAudioOutput(AudioOutput* out) { audio_ = out; }
-    // [SECTION] What is heard, decided here; back ends only play it.
     // A source is heard only while its object is active in the hierarchy (hiding the sound
     // objects is how the sound switch mutes): a one-shot played while hidden reaches the
     // observers but not the audio output.
@@ -193,6 +193,8 @@ public:
     // The looping sources that should be heard now, in hierarchy order (a back end plays the
     // first); once a frame. `out` keeps its capacity.
     void CollectAudibleLoops(std::vector<AudioSource*>& out) const;
+
+    // [SECTION] Log, host, quit
     Log& log() { return log_; }
     // The host bridge the engine was given, seen through the observers (HostCalled).
     HostBridge& host() { return observedHost_; }

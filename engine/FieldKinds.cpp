@@ -30,6 +30,10 @@ GameObject* ReferencedObject(const FieldInfo& field, Component& owner) {
     return target ? &target->gameObject() : nullptr;
 }
 
+std::string FormatField(Component& owner, const FieldInfo& field) {
+    return KindRow(field.kind).print(field, owner);
+}
+
 void ClearReference(const FieldInfo& field, Component& owner) {
     if (field.kind == FieldKind::Object) field.get<GameObject*>(owner) = nullptr;
     else if (field.kind == FieldKind::ComponentRef) field.writeRef(owner, nullptr);
@@ -238,34 +242,26 @@ void assignComponent(const FieldInfo& f, Component& c, const FieldData&, GameObj
 
 // [SECTION] Printing
 
-using Live = std::function<bool(const void*)>;
+std::string printBool(const FieldInfo& f, Component& c) { return f.get<bool>(c) ? "true" : "false"; }
+std::string printInt(const FieldInfo& f, Component& c) { return std::to_string(f.get<int>(c)); }
+std::string printFloat(const FieldInfo& f, Component& c) { return FormatFloat(f.get<float>(c)); }
+std::string printString(const FieldInfo& f, Component& c) { return f.get<std::string>(c); }
+std::string printSprite(const FieldInfo& f, Component& c) { return f.get<Sprite>(c).path; }
 
-std::string printBool(const FieldInfo& f, Component& c, const Live&) { return f.get<bool>(c) ? "true" : "false"; }
-std::string printInt(const FieldInfo& f, Component& c, const Live&) { return std::to_string(f.get<int>(c)); }
-std::string printFloat(const FieldInfo& f, Component& c, const Live&) { return FormatFloat(f.get<float>(c)); }
-std::string printString(const FieldInfo& f, Component& c, const Live&) { return f.get<std::string>(c); }
-std::string printSprite(const FieldInfo& f, Component& c, const Live&) { return f.get<Sprite>(c).path; }
-
-std::string printColor(const FieldInfo& f, Component& c, const Live&) {
+std::string printColor(const FieldInfo& f, Component& c) {
     const Color& k = f.get<Color>(c);
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", k.r, k.g, k.b, k.a);
     return buf;
 }
 
-std::string printObject(const FieldInfo& f, Component& c, const Live& live) {
-    const GameObject* o = f.get<GameObject*>(c);
+std::string printReference(const FieldInfo& f, Component& c) {
+    const GameObject* o = ReferencedObject(f, c);
     if (!o) return "none";
-    return live(o) ? o->path() : "destroyed";
+    return o->destroyed() ? "destroyed" : o->path();
 }
 
-std::string printComponent(const FieldInfo& f, Component& c, const Live& live) {
-    const Component* target = f.readRef(c);
-    if (!target) return "none";
-    return live(target) ? target->gameObject().path() : "destroyed";
-}
-
-std::string printBindings(const FieldInfo& f, Component& c, const Live&) {
+std::string printBindings(const FieldInfo& f, Component& c) {
     std::string out;
     for (const auto& b : f.get<std::vector<Binding>>(c))
         out += (out.empty() ? "" : " ") + b.target + ":" + b.component + "." + b.op;
@@ -296,8 +292,8 @@ constexpr std::array<FieldKindRow, std::size_t(FieldKind::Count)> kFieldKinds{{
     {FieldKind::Color, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", readColor, assignPlain<Color>, printColor,
      nullptr, {}},
     {FieldKind::Sprite, "an asset path", readString, assignSprite, printSprite, nullptr, {}},
-    {FieldKind::Object, kReferenceExpects, readReference, assignObject, printObject, nullptr, {}},
-    {FieldKind::ComponentRef, kReferenceExpects, readReference, assignComponent, printComponent, nullptr, {}},
+    {FieldKind::Object, kReferenceExpects, readReference, assignObject, printReference, nullptr, {}},
+    {FieldKind::ComponentRef, kReferenceExpects, readReference, assignComponent, printReference, nullptr, {}},
     {FieldKind::Bindings, "an array of bindings", readBindings, assignPlain<std::vector<Binding>>,
      printBindings, nullptr, {}},
 }};

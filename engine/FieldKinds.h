@@ -9,7 +9,6 @@
 // carries (a pointer to that component's class, which names itself with `kTypeName`).
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +55,6 @@ struct FieldFlags {
 };
 inline constexpr FieldFlags kSoundAsset{false, {}, true};
 inline constexpr FieldFlags kRequired{true, {}};
-inline constexpr FieldFlags kRequiredButton{true, "Button"};
 
 struct FieldInfo {
     std::string_view name;
@@ -74,14 +72,17 @@ struct FieldInfo {
     template <class V>
     V& get(Component& c) const { return *static_cast<V*>(address(c)); }
     bool isReference() const { return kind == FieldKind::Object || kind == FieldKind::ComponentRef; }
-    // What a reference field points at: the object, or the referenced component's object.
-    // Null for none. The pointer may be stale: check it against the tree before following it.
+    // What a reference field points at: the object, or the referenced component. Null for
+    // none. Never stale: the engine empties a reference before what it points at is freed
+    // (Engine.h, References).
     const void* referenced(Component& c) const;
 };
 
 // The object a reference field points at (for a component, the object carrying it); null when
-// the field is empty or not a reference. Only for a pointer known to be live.
+// the field is empty or not a reference.
 GameObject* ReferencedObject(const FieldInfo& field, Component& owner);
+// A field's value as tools print it (`print`, recordings' `expect` lines, the inspector).
+std::string FormatField(Component& owner, const FieldInfo& field);
 void ClearReference(const FieldInfo& field, Component& owner);
 
 // A value as read from a scene file (references and sprites hold their path string).
@@ -98,9 +99,10 @@ struct FieldKindRow {
     // Stores a value read from a file. References get their resolved object (or null) in
     // `target` instead of the path.
     void (*assign)(const FieldInfo& f, Component& c, const FieldData& value, GameObject* target);
-    // As tools print it. References print the object's path, "none", or "destroyed" when
-    // `live` says the pointer is no longer in the tree.
-    std::string (*print)(const FieldInfo& f, Component& c, const std::function<bool(const void*)>& live);
+    // As tools print it. References print the path of the object (for a component, of the
+    // object carrying it), "none", or "destroyed" while that object is marked for destruction
+    // (until the end of the frame, when the engine empties the reference).
+    std::string (*print)(const FieldInfo& f, Component& c);
     // A tool's text ("true", "12", "0.5"); null for kinds a text line cannot set.
     std::optional<FieldData> (*parse)(std::string_view text);
     std::string_view parseExpects;  // for messages: "true or false"; empty when parse is null

@@ -3,16 +3,28 @@
 namespace pw {
 
 void HostInbox::Register(std::string receiver, std::string op, Handler handler) {
+    std::lock_guard lock(mutex_);
     handlers_[{std::move(receiver), std::move(op)}] = std::move(handler);
 }
 
 void HostInbox::Unregister(std::string_view receiver, std::string_view op) {
+    std::lock_guard lock(mutex_);
     handlers_.erase({std::string(receiver), std::string(op)});
 }
 
-void HostInbox::Post(std::string receiver, std::string op, std::string message) {
+bool HostInbox::registered(std::string_view receiver, std::string_view op) const {
+    const auto it = handlers_.find(Key{std::string(receiver), std::string(op)});
+    return it != handlers_.end() && it->second;
+}
+
+bool HostInbox::Post(std::string receiver, std::string op, std::string message) {
     std::lock_guard lock(mutex_);
+    const std::size_t bytes = receiver.size() + op.size() + message.size();
+    if (!registered(receiver, op) || queue_.size() >= kMaxQueued || queuedBytes_ + bytes > kMaxQueuedBytes)
+        return false;
+    queuedBytes_ += bytes;
     queue_.push_back({std::move(receiver), std::move(op), std::move(message)});
+    return true;
 }
 
 int HostInbox::Deliver() {
@@ -22,6 +34,7 @@ int HostInbox::Deliver() {
         // Swap so both buffers keep their capacity and the host can post while we deliver.
         draining_.clear();
         std::swap(queue_, draining_);
+        queuedBytes_ = 0;
     }
     int delivered = 0;
     for (const Message& m : draining_)
@@ -31,10 +44,14 @@ int HostInbox::Deliver() {
 }
 
 bool HostInbox::DeliverNow(std::string_view receiver, std::string_view op, std::string_view message) {
-    auto it = handlers_.find(std::pair{std::string(receiver), std::string(op)});
-    if (it == handlers_.end() || !it->second) return false;
-    // A copy: the handler may unregister itself.
-    Handler handler = it->second;
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = handlers_.find(Key{std::string(receiver), std::string(op)});
+        if (it == handlers_.end() || !it->second) return false;
+        // A copy, called without the lock: the handler may unregister itself or post.
+        handler = it->second;
+    }
     handler(message);
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The host bridge: how the game talks to the host activity (the Android activity that shows
 // ads) and how the host's messages come back. Bridges: platform/android/JniHostBridge.h (JNI),
-// app/DesktopHost.h (the desktop's fake ad), platform/headless/RecordingHost.h (tests, sim).
+// platform/web/WebEntry.h (the page's, which offers each call to the page's script first),
+// app/DesktopHost.h (the desktop's fake ad, also behind the page's), and
+// platform/headless/RecordingHost.h (tests, sim).
 
 #include <cstddef>
 #include <functional>
@@ -33,17 +35,23 @@ inline constexpr std::size_t kMaxMessageUnits = 4096;
 
 // Host to game. The host may post from any thread; the engine delivers on its main thread
 // before the next frame's updates. Only registered (receiver, operation) pairs are reachable:
-// a message naming anything else is dropped, so the host cannot call arbitrary operations.
+// a message naming anything else is dropped as it is posted, so the host cannot call arbitrary
+// operations nor fill the queue with what nobody takes. What waits for the next frame is
+// bounded too: a post past kMaxQueued messages or kMaxQueuedBytes is dropped (a host answers
+// an ad with one message; a page that posts in a loop must not grow the game's memory).
 class HostInbox {
 public:
     using Handler = std::function<void(std::string_view message)>;
+    static constexpr std::size_t kMaxQueued = 256;
+    static constexpr std::size_t kMaxQueuedBytes = 1u << 20;
 
+    // Thread-safe, as all of these.
     void Register(std::string receiver, std::string op, Handler handler);
     void Unregister(std::string_view receiver, std::string_view op);
-    // Thread-safe.
-    void Post(std::string receiver, std::string op, std::string message);
-    // Main thread: delivers everything posted so far, in order. Returns how many were delivered
-    // to a handler.
+    // False when the message was dropped: no receiver takes it, or the queue is full.
+    bool Post(std::string receiver, std::string op, std::string message);
+    // Main thread: delivers everything posted so far, in order, to the receivers registered
+    // then. Returns how many were delivered to a handler.
     int Deliver();
     // Main thread, between frames: deliver one message now (sim's `host` command).
     bool DeliverNow(std::string_view receiver, std::string_view op, std::string_view message);
@@ -52,10 +60,13 @@ private:
     struct Message {
         std::string receiver, op, message;
     };
-    std::mutex mutex_;
+    using Key = std::pair<std::string, std::string>;
+    bool registered(std::string_view receiver, std::string_view op) const;  // mutex_ held
+    mutable std::mutex mutex_;
     std::vector<Message> queue_;
+    std::size_t queuedBytes_ = 0;
     std::vector<Message> draining_;
-    std::map<std::pair<std::string, std::string>, Handler, std::less<>> handlers_;
+    std::map<Key, Handler, std::less<>> handlers_;
 };
 
 }  // namespace pw

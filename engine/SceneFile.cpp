@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Path.h"
+#include "engine/Widgets.h"  // the registered names of the button and the audio source
 
 #include "engine/AssetFile.h"
 
@@ -427,7 +428,7 @@ std::vector<LoadError> ClickSoundsFoundNowhere(std::span<const SceneData* const>
     auto heldSomewhere = [&](std::string_view path) {
         for (const SceneData* s : scenes) {
             const ObjectData* o = resolve(s->roots, path);
-            if (o && carries(*o, "AudioSource")) return true;
+            if (o && carries(*o, AudioSource::kTypeName)) return true;
         }
         return false;
     };
@@ -437,7 +438,7 @@ std::vector<LoadError> ClickSoundsFoundNowhere(std::span<const SceneData* const>
         for (const ObjectData& root : scene->roots) place(root, "", nullptr, nullptr, placed);
         for (const Placed& at : placed)
             for (const ComponentData& c : at.object->components) {
-                if (!c.type->hasName("Button")) continue;
+                if (!c.type->hasName(Button::kTypeName)) continue;
                 for (const FieldValue& v : c.values) {
                     if (v.field->name != "clickSound") continue;
                     const auto& path = std::get<std::string>(v.value);

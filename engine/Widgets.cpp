@@ -44,7 +44,7 @@ void RunBindings(Engine& engine, const std::vector<Binding>& bindings) {
 }
 
 void RegisterEngineComponents(Registry& registry) {
-    registry.Add<Button>({"Button"})
+    registry.Add<Button>({Button::kTypeName})
         .PW_FIELD(Button, interactable)
         .PW_FIELD(Button, onClick)
         .PW_FIELD(Button, clickSound)

@@ -17,6 +17,7 @@ class Registry;
 
 class Button : public Component {
 public:
+    static constexpr std::string_view kTypeName = "Button";
     bool interactable = true;
     std::vector<Binding> onClick;  // scene-file bindings, run before the code listeners
     // Object path from the scene root of the AudioSource played after a click's bindings and
@@ -45,6 +46,9 @@ private:
     std::vector<std::function<void()>> listeners_;
 };
 
+// The flags of an Object field whose object must carry a button, and which an operation needs.
+inline constexpr FieldFlags kRequiredButton{true, Button::kTypeName};
+
 class TextLabel : public Component {
 public:
     static constexpr std::string_view kTypeName = "Text";
@@ -63,8 +67,8 @@ public:
     // game time later (the clip's length), whether or not the sound switch lets it be heard.
     GameObject* cue = nullptr;
     float cueSeconds = 0.0f;
-    // Hands the clip to the engine's audio output (Engine.h); the back end decides whether it is
-    // heard (only while the object is active in the hierarchy). Shows the cue.
+    // Hands the clip to the engine (Engine::PlayAudio), which decides whether it is heard (only
+    // while the object is active in the hierarchy); the back end only plays it. Shows the cue.
     void Play();
 
 private:

@@ -2,7 +2,7 @@
 # Builds the Android app (docs/android.md).
 #
 #   scripts/android.sh [--install] [--abis "arm64-v8a x86_64"]
-#     Needs ANDROID_HOME (an SDK with build-tools and a platform of API 31 or newer),
+#     Needs ANDROID_HOME (an SDK with build-tools and the platform of API 35),
 #     ANDROID_NDK_HOME (NDK r25 or newer), git, cmake, ninja and a JDK (17 or newer). Checks out
 #     SDL2 and its satellites at pinned release commits (cached, outside the checkout), builds
 #     the native libraries for each ABI, compiles our Java with SDL's, and writes
@@ -15,14 +15,17 @@
 #     (android.jar of API 23, dx, aapt2, zipalign, apksigner), our Java against a compile-only
 #     stand-in for SDL's activity, no native library, a throwaway key; writes
 #     build/android-check/partywalk.apk and verifies it like the real one.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 root=$PWD
 
 readonly package=com.partywalk.game
 readonly host_activity=com.partywalk.game.HostActivity
 readonly version_code=1 version_name=1.0
-readonly min_sdk=21
+# The oldest Android the app runs on (6.0: bionic declares mkostemps, which the art cache
+# uses, from 23) and the one it is made for, the platform it is compiled against. The native
+# build, the dexer and the manifest all take these, so they agree.
+readonly min_sdk=23 target_sdk=35
 
 # name|repository|release tag|commit of that tag: the versions the desktop build uses (Debian
 # 12's SDL2 2.26.5, SDL2_image 2.6.3, SDL2_ttf 2.20.1, SDL2_mixer 2.6.2, nlohmann-json 3.11.2,
@@ -62,19 +65,28 @@ else
   ndk=${ANDROID_NDK_HOME:-}
   [ -n "$ndk" ] && [ -f "$ndk/build/cmake/android.toolchain.cmake" ] ||
     die "set ANDROID_NDK_HOME to the Android NDK (r25 or newer)"
+  readelf=$(ls "$ndk"/toolchains/llvm/prebuilt/*/bin/llvm-readelf | head -n 1)
   out=$root/build/android
 fi
-platform=$(ls -d "$sdk"/platforms/android-[0-9]* 2>/dev/null | sort -V | tail -n 1)
+if [ $check = 1 ]; then
+  platform=$sdk/platforms/android-23  # Debian's one platform
+else
+  platform=$sdk/platforms/android-$target_sdk
+fi
 tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
-[ -f "$platform/android.jar" ] || die "no platform in $sdk/platforms (sdkmanager \"platforms;android-34\")"
-[ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;34.0.0\")"
+[ -f "$platform/android.jar" ] || die "no $platform/android.jar (sdkmanager \"platforms;android-$target_sdk\")"
+[ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;35.0.0\")"
 android_jar=$platform/android.jar
-api=${platform##*android-}
-api=${api%%-*}  # android-34-ext8: API 34
-[ $check = 1 ] || [ "$api" -ge 31 ] || die "SDL's Java needs a platform of API 31 or newer, not $api"
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
-command -v javac >/dev/null || die "no javac: install a JDK"
+for tool in "$aapt" "$zipalign" "$apksigner" "$dexdump"; do
+  [ -x "$tool" ] && continue
+  [ $check = 0 ] || die "no $tool: scripts/deps.sh android installs Debian's ${tool##*/}"
+  die "no ${tool##*/} in $tools (sdkmanager \"build-tools;34.0.0\")"
+done
+for tool in javac javap keytool; do
+  command -v $tool >/dev/null || die "no $tool: install a JDK (scripts/deps.sh android)"
+done
 
 # [SECTION] Sources, checked out once per commit into the cache
 cache=${PW_ANDROID_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android}
@@ -125,21 +137,19 @@ native() {
 java_classes() {
   local classes=$out/classes sdl_classes=$out/sdl-classes
   rm -rf "$classes" "$sdl_classes" && mkdir -p "$classes" "$sdl_classes"
+  # Both routes compile with these flags; they differ only in the platform jar.
   local javac_flags=(-source 8 -target 8 -bootclasspath "$android_jar" -encoding UTF-8)
+  local sdl_java=$deps/SDL/android-project/app/src/main/java sdl_out=$classes
   if [ $check = 1 ]; then
     step "Java against the stand-in for SDL's activity"
-    javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$sdl_classes" \
-      $(find "$root/tests/platform/android/sdl-standin" -name '*.java')
-    javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$sdl_classes" -d "$classes" \
-      $(find "$root/platform/android/java" -name '*.java')
+    sdl_java=$root/tests/platform/android/sdl-standin sdl_out=$sdl_classes
   else
     step "Java with SDL's"
-    # SDL's glue goes into the app; it is SDL's code, so its warnings are not ours to fail on.
-    javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$classes" \
-      $(find "$deps/SDL/android-project/app/src/main/java" -name '*.java')
-    javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$classes" -d "$classes" \
-      $(find "$root/platform/android/java" -name '*.java')
   fi
+  # SDL's glue goes into the app; it is SDL's code, so its warnings are not ours to fail on.
+  javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$sdl_out" $(find "$sdl_java" -name '*.java')
+  javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$sdl_out" -d "$classes" \
+    $(find "$root/platform/android/java" -name '*.java')
   # The names the host answers a rewarded ad with are the game's own (ads/AdEmpty.h).
   local constants want
   constants=$(javap -constants -classpath "$classes" "$host_activity")
@@ -167,9 +177,15 @@ package() {
   "$aapt2" compile --dir "$root/platform/android/app/res" -o "$out/res.zip"
   mkdir -p "$out/assets"
   cp -R "$root/assets" "$out/assets/game"  # PlayerActivity unpacks assets/game
-  "$aapt2" link -o "$out/unaligned.apk" -I "$android_jar" \
-    --manifest "$root/platform/android/app/AndroidManifest.xml" \
-    --min-sdk-version "$min_sdk" --target-sdk-version "$api" \
+  local manifest=$root/platform/android/app/AndroidManifest.xml
+  if [ $check = 1 ]; then
+    # API 23's resources lack the manifest's attributes of API 33 (the back callback's opt-out),
+    # which aapt2 refuses; the check links without them, and the verifier sees them in the file.
+    sed 's/ android:enableOnBackInvokedCallback="[a-z]*"//' "$manifest" >"$out/AndroidManifest.xml"
+    manifest=$out/AndroidManifest.xml
+  fi
+  "$aapt2" link -o "$out/unaligned.apk" -I "$android_jar" --manifest "$manifest" \
+    --min-sdk-version "$min_sdk" --target-sdk-version "$target_sdk" \
     --version-code "$version_code" --version-name "$version_name" \
     -A "$out/assets" "$out/res.zip"
   (cd "$stage" && "$aapt" add "$out/unaligned.apk" classes.dex >/dev/null)
@@ -222,7 +238,8 @@ package
 sign
 if [ $check = 1 ]; then sdl_java=standin; else sdl_java=packaged; fi
 step "verify"
-APKSIGNER=$apksigner AAPT=$aapt DEXDUMP=$dexdump "$root/scripts/android_verify.sh" "$apk" \
+MIN_SDK=$min_sdk TARGET_SDK=$target_sdk APKSIGNER=$apksigner AAPT=$aapt DEXDUMP=$dexdump \
+  READELF=${readelf:-readelf} "$root/scripts/android_verify.sh" "$apk" \
   "$package" "$host_activity" "$sdl_java" $abis
 echo "android.sh: $apk" >&2
 if [ $install = 1 ]; then

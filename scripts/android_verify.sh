@@ -5,13 +5,17 @@
 # SDL's real one must be. The ABIs are those whose native libraries the APK must carry (none:
 # it must carry none). Tools from $APKSIGNER, $AAPT and $DEXDUMP (else the PATH's).
 # Every failed check is reported; the exit status is 1 if any failed.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 4 ] || { echo "usage: android_verify.sh APK PACKAGE HOST_ACTIVITY standin|packaged [ABI...]" >&2; exit 2; }
 apk=$1 package=$2 host=$3 sdl_java=$4
 shift 4
 abis=("$@")
 apksigner=${APKSIGNER:-apksigner} aapt=${AAPT:-aapt} dexdump=${DEXDUMP:-dexdump}
+for tool in "$apksigner" "$aapt" "$dexdump"; do
+  command -v "$tool" >/dev/null ||
+    { echo "android_verify: no $tool (scripts/deps.sh android installs it)" >&2; exit 2; }
+done
 
 failed=0
 fail() { echo "android_verify: $apk: $*" >&2; failed=1; }
@@ -36,6 +40,21 @@ if [ ${#abis[@]} -gt 0 ]; then want_natives="native-code:$(printf " '%s'" "${abi
 [ "$natives" = "$want_natives" ] ||
   fail "native code is '${natives:-none}', not '${want_natives:-none}'"
 manifest=$("$aapt" dump xmltree "$apk" AndroidManifest.xml)
+sdk_line() { grep "^$1:" <<<"$badging" || true; }
+[ "$(sdk_line sdkVersion)" = "sdkVersion:'${MIN_SDK:-23}'" ] ||
+  fail "minimum API is $(sdk_line sdkVersion), not ${MIN_SDK:-23}"
+[ "$(sdk_line targetSdkVersion)" = "targetSdkVersion:'${TARGET_SDK:-35}'" ] ||
+  fail "target API is $(sdk_line targetSdkVersion), not ${TARGET_SDK:-35}"
+# Predictive back off, so the back key arrives as a key: linked where the platform knows the
+# attribute (API 33 and later); against an older one the check links without it, so then the
+# source manifest must carry it.
+back='enableOnBackInvokedCallback'
+if grep -q "android:$back(0x[0-9a-f]*)=" <<<"$manifest"; then
+  grep -q "android:$back(0x[0-9a-f]*)=(type 0x12)0x0$" <<<"$manifest" || fail "$back is not false"
+elif [ "$sdl_java" = packaged ] ||
+     ! grep -q "android:$back=\"false\"" "$root/platform/android/app/AndroidManifest.xml"; then
+  fail "the manifest does not set $back false"
+fi
 # 6: sensorLandscape, either way up but never portrait.
 grep -q "android:screenOrientation(0x0101001e)=(type 0x10)0x6$" <<<"$manifest" ||
   fail "the activity is not landscape only (sensorLandscape)"
@@ -52,6 +71,14 @@ got_libs=$(grep "^lib/" <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_libs" = "$(printf '%s' "$want_libs" | LC_ALL=C sort)" ] ||
   fail "native libraries are '$(echo $got_libs)', not '$(echo $want_libs)'"
 has_line "$listing" classes.dex || fail "no classes.dex"
+apk_path=$(realpath "$apk")  # the JDK's jar unpacks it (an APK is a zip), from its own folder
+if [ -n "$want_libs" ]; then
+  libs=$(mktemp -d)
+  (cd "$libs" && jar xf "$apk_path" lib)
+  READELF=${READELF:-readelf} "$root/scripts/android_page_size.sh" $(find "$libs/lib" -name '*.so' | sort) ||
+    fail "a native library is not linked for 16 KB pages"
+  rm -rf "$libs"
+fi
 # The launcher icon (scripts/make_icons.sh): a PNG for every density, and the adaptive one.
 grep -q "^application: .* icon='res/mipmap-anydpi-v26/ic_launcher.xml'" <<<"$badging" ||
   fail "the app's icon is not @mipmap/ic_launcher with its adaptive form"
@@ -64,7 +91,7 @@ done
 # [SECTION] Java as packaged: the members the game's native side reaches
 dex=$(mktemp -d)
 trap 'rm -rf "$dex"' EXIT
-unzip -q -o "$apk" classes.dex -d "$dex" 2>/dev/null || (cd "$dex" && jar xf "$apk" classes.dex)
+(cd "$dex" && jar xf "$apk_path" classes.dex)
 # One line per member: CLASS|NAME|TYPE|ACCESS, and CLASS|extends|SUPER per class.
 members=$("$dexdump" "$dex/classes.dex" 2>/dev/null | awk '
   /Class descriptor/ { split($0, q, "'\''"); cls = q[2] }

@@ -3,7 +3,7 @@
 # benchmarks, then the game beside the floor of its stack under Xvfb (bench/compare.sh).
 # Everything printed is also kept in build/bench/results/. RUNS=N: start-up runs of each (15);
 # PW_JOBS=N: build jobs (8).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench
 cmake --preset bench >/dev/null

@@ -5,7 +5,7 @@
 # PW_JOBS: build jobs, 8 unless set)
 # New inputs go to build/fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET, which stays as it
 # is); a crash leaves its input in build/fuzz/crashes/ and fails the run.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 case "$seconds" in '' | *[!0-9]*) echo "fuzz.sh: SECONDS_EACH must be a whole number" >&2; exit 2 ;; esac

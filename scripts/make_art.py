@@ -466,8 +466,18 @@ def waves():
     return w
 
 
+def hourglass():
+    """Not now: the pause button while a companion waits, the answer to a tap that came early."""
+    sand = "#f2a92a"
+    glass = "M20,12 L44,12 Q44,26 35,32 Q44,38 44,52 L20,52 Q20,38 29,32 Q20,26 20,12 Z"
+    return (path(glass, **WHITE_INK) + path("M25,18 L39,18 Q37,25 32,28 Q27,25 25,18 Z", fill=sand)
+            + path("M23,50 L41,50 Q40,42 32,39 Q24,42 23,50 Z", fill=sand)
+            + rect(13, 6, 38, 8, rx=4, **WHITE_INK) + rect(13, 50, 38, 8, rx=4, **WHITE_INK))
+
+
 ICONS = {
     "pause": lambda: rect(14, 10, 13, 44, rx=4, **WHITE_INK) + rect(37, 10, 13, 44, rx=4, **WHITE_INK),
+    "wait": hourglass,
     "play": lambda: path("M18,8 L54,32 L18,56 Z", **WHITE_INK),
     "music_on": note,
     "music_off": lambda: note() + slash(),
@@ -589,6 +599,26 @@ def ui_bubble():
     return d.render(body)
 
 
+def ui_not_yet():
+    """A bubble with an hourglass: a companion tapped before it can join says "not yet"."""
+    d = Doc(150, 150)
+    body = (ellipse(76, 66, 64, 54, fill=SHADOW, opacity=0.2)
+            + ellipse(74, 60, 64, 54, fill="#ffffff", stroke=INK, sw=5)
+            + circle(40, 122, 12, fill="#ffffff", stroke=INK, sw=4) + circle(22, 140, 7, fill="#ffffff", stroke=INK, sw=3.5)
+            + group(hourglass(), tx=42, ty=28))
+    return d.render(body)
+
+
+def ui_zzz():
+    """Three rising Zs: a companion that showed itself is asleep until its walker is gone."""
+    d = Doc(100, 100)
+    body = ""
+    for x, y, z in ((52, 8, 34), (28, 46, 24), (10, 74, 16)):
+        zig = f"M{x},{y} L{x + z},{y} L{x},{y + z} L{x + z},{y + z}"
+        body += path(zig, stroke=INK, sw=z * 0.42 + 5) + path(zig, stroke="#ffffff", sw=z * 0.42)
+    return d.render(body)
+
+
 def ui_badge():
     d = Doc(110, 110)
     ring = d.lin("badge", [(0, "#fff2a8"), (1, "#f2a92a")])
@@ -705,7 +735,8 @@ def write_ui(root):
     pieces = {"button": ui_button, "round": ui_round, "bar": ui_bar, "slot": ui_slot, "stage": ui_stage,
               "panel": ui_panel, "dialog": ui_dialog, "timer": ui_timer, "find_ring": ui_find_ring,
               "transition": ui_transition, "ad": ui_ad, "title": ui_title, "menu_bg": ui_menu_bg,
-              "hand": ui_hand, "bubble": ui_bubble, "badge": ui_badge, "check": ui_check, "star": ui_star}
+              "hand": ui_hand, "bubble": ui_bubble, "not_yet": ui_not_yet, "zzz": ui_zzz, "badge": ui_badge,
+              "check": ui_check, "star": ui_star}
     for name, make in pieces.items():
         write(root, f"art/ui/{name}.svg", make())
     for name, make in ICONS.items():

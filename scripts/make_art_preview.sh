@@ -3,9 +3,10 @@
 # OUT_DIR, with one contact sheet per folder, to look at after changing the art.
 # Usage: scripts/make_art_preview.sh [OUT_DIR]   (default: build/art-preview)
 # Needs: a C compiler, libsdl2-image-dev, ImageMagick (montage) for the sheets.
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" assets
 out="${1:-$root/build/art-preview}"
 mkdir -p "$out"
 

@@ -3,9 +3,10 @@
 # down to the characters the game shows, and writes its licence beside it.
 # Usage: scripts/make_font.sh   (rerun whenever a scene or an on-screen text in the code changes)
 # Needs: fonts-noto-cjk and fontTools (Debian: python3-fonttools).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" assets
 src="${NOTO_CJK:-/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc}"
 out="$root/assets/fonts"
 

@@ -6,7 +6,7 @@
 # writes nothing and fails while any PNG is not the icon as it now is.
 #
 # Usage: scripts/make_icons.sh [--check] [PARTYWALK_EXE]   (default: build/dev/partywalk)
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 check=()
 if [ "${1:-}" = --check ]; then check=(--check); shift; fi

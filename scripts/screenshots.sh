@@ -5,8 +5,9 @@
 # countdown runs out in real time).
 # Usage: scripts/screenshots.sh [PARTYWALK_EXE] [OUT_DIR]   (defaults: build/release, docs/screenshots)
 # Needs Xvfb and xdotool (scripts/deps.sh test).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
+scripts/deps.sh window
 exe=$(realpath "${1:-build/release/partywalk}")
 out=${2:-docs/screenshots}
 mkdir -p "$out"

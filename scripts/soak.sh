@@ -4,7 +4,7 @@
 # seed and frame count replays it exactly.
 # Usage: scripts/soak.sh [FRAMES_PER_LEVEL] [SEED ...]   (default 200000 frames, three seeds;
 # PW_JOBS: build jobs, 8 unless set)
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 frames=${1:-200000}
 shift || true

@@ -4,7 +4,7 @@
 # Usage: scripts/web.sh [--no-serve] [--lan] [--port N]
 #   --no-serve  only build (the page is build/web/index.html; floor.html is the bare SDL floor)
 #   --lan       serve on every interface, so a phone on the same network can open it
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 serve=1 bind=127.0.0.1 port=8044
 while [ $# -gt 0 ]; do

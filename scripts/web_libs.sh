@@ -5,7 +5,7 @@
 # them. The folder is keyed by the source versions, the emscripten version and this script, so
 # a change to any of them rebuilds and an unchanged machine (or CI cache) reuses it.
 # Usage: scripts/web_libs.sh   (PW_WEB_CACHE overrides the cache root; PW_JOBS the build jobs)
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 here="$(cd "$(dirname "$0")" && pwd)"
 root="${PW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-web}"
 jobs="${PW_JOBS:-$(nproc)}"
@@ -26,20 +26,39 @@ if [ -f "$prefix/.done" ]; then
   exit 0
 fi
 
-work="$root/work-$key"
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
+# One build per key at a time: a second run (the web command beside the test command) waits
+# here for the first and then takes its result. Each build works in a folder of its own and the
+# result appears under its key only when whole, so a build that was stopped leaves no half.
+mkdir -p "$root"
+exec 9>"$root/$key.lock"
+if ! flock -n 9; then
+  echo "web_libs: another build of $key is under way; waiting for it" >&2
+  flock 9
+fi
+if [ -f "$prefix/.done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+work="$(mktemp -d "$root/work-$key.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+# Installed with DESTDIR into $stage, so that every path the libraries record is $prefix's.
+stage="$work/stage"
+staged="$stage$prefix"
 
 # apt-get source needs deb-src entries: copy the machine's own deb entries as deb-src into a
 # private apt state, so the system's apt configuration and lists stay untouched.
 apt="$work/apt"
 mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$apt/parts/src.sources"
-fi
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$apt/parts/src.list"
-fi
+n=0
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] && [ "${f##*/}" != partywalk-bullseye.sources ] || continue
+  n=$((n + 1)) && sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt/parts/src$n.sources"
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  n=$((n + 1)) && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" > "$apt/parts/src$n.list"
+done
+[ "$n" -gt 0 ] || { echo "web_libs: no apt sources in /etc/apt to fetch the libraries' sources from" >&2; exit 1; }
 aptopts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
          -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
          -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
@@ -50,17 +69,18 @@ apt-get -qq "${aptopts[@]}" update >&2
 
 dir_of() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 flags=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
-       -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -G Ninja
+       -DCMAKE_PREFIX_PATH="$staged" -DCMAKE_FIND_ROOT_PATH="$staged" -G Ninja
        -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2")
 build() {  # build NAME SRC_DIR CMAKE_ARGS...
   local name="$1" src="$2"
   shift 2
   echo "web_libs: building $name" >&2
+  [ -d "$src" ] || { echo "web_libs: no source folder for $name in $work" >&2; exit 1; }
   emcmake cmake -S "$src" -B "$work/build-$name" "${flags[@]}" "$@" >"$work/$name.log" 2>&1 ||
-    { tail -40 "$work/$name.log" >&2; exit 1; }
+    { echo "web_libs: configuring $name failed; the end of its log:" >&2; tail -40 "$work/$name.log" >&2; exit 1; }
   cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
-    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
-    { tail -40 "$work/$name.log" >&2; exit 1; }
+    DESTDIR="$stage" cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
+    { echo "web_libs: building $name failed; the end of its log:" >&2; tail -40 "$work/$name.log" >&2; exit 1; }
 }
 
 # freetype and SDL2 do not depend on each other: build them side by side.
@@ -81,11 +101,12 @@ build sdl2_mixer "$(dir_of libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_D
   -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF &
 mix=$!
 build sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-  -DSDL2TTF_HARFBUZZ=OFF -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
-  -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+  -DSDL2TTF_HARFBUZZ=OFF -DFREETYPE_LIBRARY="$staged/lib/libfreetype.a" \
+  -DFREETYPE_INCLUDE_DIRS="$staged/include/freetype2"
 wait "$img"
 wait "$mix"
 
-rm -rf "$work"
-touch "$prefix/.done"
+touch "$staged/.done"
+rm -rf "$prefix"  # what a build stopped before this script took the lock may have left
+mv "$staged" "$prefix"
 echo "$prefix"

@@ -3,7 +3,7 @@
 # under node, then the game itself: built (scripts/web.sh --no-serve), and played with the
 # pinned playwright-core (tests/web/package-lock.json) in Debian's Chromium, headless, on a
 # phone-sized touch screen (tests/web/browser_test.mjs).
-set -euo pipefail
+source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 scripts/deps.sh build web
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds acorn only there
@@ -29,5 +29,17 @@ node --no-experimental-fetch build/web-tests/tests/pw_core_tests.js --gtest_filt
   --gtest_brief=1
 
 scripts/web.sh --no-serve
+# playwright-core stops on a node older than its declared engines with a bare "requires
+# Node.js N": say which node this is, where it lives, and what the pin needs.
+pin=tests/web/package-lock.json
+need="$(node -p "require('./$pin').packages['node_modules/playwright-core'].engines.node")"
+have="$(node --version)"
+major="${have#v}" && major="${major%%.*}"
+[[ "$need" =~ ^\>=([0-9]+)$ ]] || { echo "web_test.sh: cannot read node '$need' of $pin" >&2; exit 1; }
+if [ "$major" -lt "${BASH_REMATCH[1]}" ]; then
+  echo "web_test.sh: node $have ($(command -v node)) is too old: the pinned playwright-core" \
+    "($pin) needs node $need" >&2
+  exit 1
+fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 node tests/web/browser_test.mjs build/web

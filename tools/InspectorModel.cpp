@@ -1,6 +1,5 @@
 #include "tools/InspectorModel.h"
 
-#include "tools/Sim.h"  // FormatField
 
 namespace pw {
 
@@ -56,7 +55,7 @@ bool InspectorModel::Write(Component& c, const FieldInfo& f, const Value& value)
 }
 
 std::string InspectorModel::Describe(Component& c, const FieldInfo& f) const {
-    return FormatField(*engine_, c, f);
+    return FormatField(c, f);
 }
 
 // [SECTION] Hot reload

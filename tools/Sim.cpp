@@ -92,19 +92,6 @@ Component* FindLevelController(const Engine& engine) {
 
 namespace {
 
-// Reference fields hold raw pointers: only follow one the tree still holds.
-bool isLiveObject(const Engine& engine, const GameObject* object) {
-    return walkAll(engine, [&](GameObject& o) { return &o == object; });
-}
-
-bool isLiveComponent(const Engine& engine, const Component* component) {
-    return walkAll(engine, [&](GameObject& o) {
-        for (const auto& c : o.components())
-            if (c.get() == component) return true;
-        return false;
-    });
-}
-
 // [SECTION] Values
 
 std::string formatValue(const Value& value) {
@@ -621,12 +608,9 @@ GameObject* Sim::resolveRef(std::string_view ref) {
                      ", RewardDialog, LoopDialog or a /path";
             return nullptr;
         }
-        Component* referenced = nullptr;
-        if (field->kind == FieldKind::Object) base = field->get<GameObject*>(*level);
-        else referenced = field->readRef(*level);
-        if (referenced) base = isLiveComponent(*engine_, referenced) ? &referenced->gameObject()
-                                                                   : nullptr;
-        else if (base && !isLiveObject(*engine_, base)) base = nullptr;
+        // Never stale (the engine empties it first); marked for destruction until the frame ends.
+        base = ReferencedObject(*field, *level);
+        if (base && base->destroyed()) base = nullptr;
         if (!base) {
             error_ = level->typeName() + "." + std::string(head) +
                      " does not point at a live object";
@@ -656,13 +640,6 @@ std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool must
         return std::nullopt;
     }
     return target;
-}
-
-std::string FormatField(const Engine& engine, Component& c, const FieldInfo& f) {
-    return KindRow(f.kind).print(f, c, [&](const void* p) {
-        return f.kind == FieldKind::Object ? isLiveObject(engine, static_cast<const GameObject*>(p))
-                                           : isLiveComponent(engine, static_cast<const Component*>(p));
-    });
 }
 
 std::optional<std::string> Sim::readItem(std::string_view item) {
@@ -695,7 +672,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
     }
     auto target = resolveTarget(item, false);
     if (!target) return std::nullopt;
-    if (target->field) return FormatField(*engine_, *target->component, *target->field);
+    if (target->field) return FormatField(*target->component, *target->field);
     return formatValue(target->prop->get(*target->component));
 }
 

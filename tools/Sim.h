@@ -45,10 +45,6 @@ enum class SimStatus {
 
 int ExitStatus(SimStatus status);
 
-// A field's value as `print` shows it; a reference as the path of what it points at ("none",
-// "destroyed" when the tree no longer holds it).
-std::string FormatField(const Engine& engine, Component& component, const FieldInfo& field);
-
 // The text of a `host-escaped` line that sends `message`: every control byte and the
 // backslash as \xNN, everything else as it is.
 std::string EscapeHostMessage(std::string_view message);

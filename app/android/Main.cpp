@@ -14,6 +14,7 @@
 
 #include "app/Boot.h"
 #include "platform/android/JniHostBridge.h"
+#include "platform/android/Logcat.h"
 #include "platform/android/NativeEntry.h"
 #include "platform/sdl/SdlGame.h"
 
@@ -36,7 +37,7 @@ AndroidArgs ParseArgs(int argc, char* argv[]) {
 }
 
 int Fail(const std::string& what) {
-    SDL_LogCritical(SDL_LOG_CATEGORY_APPLICATION, "partywalk: %s", what.c_str());
+    pw::WriteLogcat(pw::LogcatPriority::Error, what);
     return 1;
 }
 
@@ -57,6 +58,9 @@ int SDL_main(int argc, char* argv[]) {
     std::unique_ptr<pw::Boot> boot = pw::Boot::Create(bootOptions, &error, &host);
     if (!boot) return Fail(error);
     pw::Engine& engine = *boot->engine;
+    // Nothing reads a phone's stderr: the engine's log, warnings and failed loads go to logcat.
+    pw::LogcatReport report;
+    pw::ScopedObserver reporting(engine, report);
 
     pw::SdlOptions sdl;
     sdl.assetsDir = args.assets;

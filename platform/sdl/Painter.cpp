@@ -19,7 +19,8 @@ constexpr float kLightText = 160.0f;  // luminance above which text is light
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, Pictures& pictures) : renderer_(renderer), pictures_(pictures) {}
+Painter::Painter(SDL_Renderer* renderer, Pictures& pictures)
+    : renderer_(renderer), pictures_(pictures) {}
 
 Painter::~Painter() {
     Forget();
@@ -129,8 +130,9 @@ SDL_Rect Painter::Bounds(const DrawItem& item) {
 
 SDL_Rect Painter::pixels(const CanvasRect& rect) const {
     const PixelRect p = box_.CanvasToOutput(rect);
-    return {int(std::lround(p.x)), int(std::lround(p.y)), Pictures::PixelSize(rect.width, box_.scale()),
-            Pictures::PixelSize(rect.height, box_.scale())};
+    const float scale = box_.scale();
+    return {int(std::lround(p.x)), int(std::lround(p.y)), Pictures::PixelSize(rect.width, scale),
+            Pictures::PixelSize(rect.height, scale)};
 }
 
 void Painter::Draw(std::span<const DrawItem> items) {

@@ -101,11 +101,17 @@ moving() {  # CROP: two looks 0.15 s apart differ there
 # Moving look after look: a picture that changes once (the reveal) is not a pulse.
 pulsing() { moving "$1" && moving "$1" && moving "$1"; }
 still() { ! moving "$@"; }
+# Until its walker has gone the companion sleeps (its Zs rise there) and a tap is answered with
+# "not yet"; so the player taps again until the spot stands still.
+tap_until_still() {  # canvas x y, crop
+  click "$1" "$2"
+  sleep 0.3
+  still "$3"
+}
 find_cue() {  # canvas x y of the hiding spot, what
   local at; at=$(crop_at "$1" "$2")
   wait_for 15 "the find cue of $3 to pulse" pulsing "$at"
-  click "$1" "$2"
-  wait_for 5 "the find cue of $3 to go with the tap" still "$at"
+  wait_for 10 "the find cue of $3 to go with the tap" tap_until_still "$1" "$2" "$at"
 }
 find_cue 420 60 Zbj
 click -500 -440

@@ -62,7 +62,8 @@ std::pair<int, int> documentedSize(const std::string& rel) {
         {"bar.svg", {2560, 200}},   {"slot.svg", {170, 170}},   {"stage.svg", {56, 56}},
         {"panel.svg", {960, 640}},  {"dialog.svg", {1000, 560}}, {"timer.svg", {420, 90}},
         {"find_ring.svg", {260, 320}}, {"hand.svg", {120, 140}}, {"bubble.svg", {150, 150}},
-        {"badge.svg", {110, 110}},  {"check.svg", {48, 48}},    {"star.svg", {48, 48}}};
+        {"badge.svg", {110, 110}},  {"check.svg", {48, 48}},    {"star.svg", {48, 48}},
+        {"not_yet.svg", {150, 150}}, {"zzz.svg", {100, 100}}};
     for (const auto& [n, size] : kUi)
         if (name == n) return size;
     return {64, 64};  // the icons drawn on round.svg

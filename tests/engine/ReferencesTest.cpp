@@ -67,6 +67,22 @@ TEST_F(References, EveryReferenceToADestroyedObjectIsEmptiedAndSaidSo) {
     EXPECT_THAT(w.Take(), Contains("A.Update"));
 }
 
+// Tools print a reference by its object's path, "destroyed" while that object is marked for
+// destruction (work between frames does not free it), and "none" once the engine emptied it.
+TEST_F(References, ToolsPrintAReferenceUntilItsObjectIsFreed) {
+    auto& a = w.Get<Probe>("A");
+    const auto printed = [&] {
+        std::vector<std::string> out;
+        for (const char* name : {"target", "text"}) out.push_back(FormatField(a, *a.type().field(name)));
+        return out;
+    };
+    EXPECT_THAT(printed(), ElementsAre(w.At("B/Child").path(), w.At("B").path()));
+    w.engine.RunBetweenFrames([&] { w.engine.Destroy(w.At("B")); });
+    EXPECT_THAT(printed(), ElementsAre("destroyed", "destroyed"));
+    w.engine.Frame(0.02f);
+    EXPECT_THAT(printed(), ElementsAre("none", "none"));
+}
+
 TEST_F(References, AComponentThatLosesARequiredReferenceStops) {
     auto& n = w.Get<NeedyProbe>("N");
     Weak<NeedyProbe> handle = n.weakSelf(&n);

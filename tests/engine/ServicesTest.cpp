@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/engine/EngineTestKit.h"
@@ -77,16 +78,44 @@ TEST(HostInbox, PostsFromManyThreadsAllArrive) {
     int count = 0;
     inbox.Register("R", "op", [&](std::string_view) { ++count; });
     std::vector<std::thread> threads;
+    std::atomic<int> accepted{0}, running{4};
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i) inbox.Post("R", "op", "m");
+            for (int i = 0; i < 500; ++i) accepted += inbox.Post("R", "op", "m") ? 1 : 0;
+            --running;
         });
     int delivered = 0;
-    while (delivered < 2000 && count < 2000) delivered += inbox.Deliver();
+    while (running > 0) delivered += inbox.Deliver();
     for (auto& t : threads) t.join();
     delivered += inbox.Deliver();
-    EXPECT_EQ(delivered, 2000);
-    EXPECT_EQ(count, 2000);
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(delivered, accepted);
+    EXPECT_EQ(count, accepted);
+}
+
+// A page posting in a loop: what no receiver takes is dropped as it is posted (even if one
+// registers before the frame), and what waits for the frame is bounded, by count and bytes.
+TEST(HostInbox, DropsWhatNobodyTakesAndBoundsTheQueue) {
+    HostInbox inbox;
+    for (int i = 0; i < 100000; ++i) EXPECT_FALSE(inbox.Post("Nobody", "op", "m")) << i;
+    std::vector<std::string> got;
+    inbox.Register("Nobody", "op", [&](std::string_view m) { got.emplace_back(m); });
+    EXPECT_EQ(inbox.Deliver(), 0);
+
+    int accepted = 0;
+    for (int i = 0; i < 100000; ++i) accepted += inbox.Post("Nobody", "op", std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(accepted, int(HostInbox::kMaxQueued));
+    EXPECT_EQ(inbox.Deliver(), int(HostInbox::kMaxQueued));
+    ASSERT_EQ(got.size(), HostInbox::kMaxQueued);
+    EXPECT_EQ(got.front(), "0");
+    EXPECT_EQ(got.back(), std::to_string(HostInbox::kMaxQueued - 1));
+    EXPECT_TRUE(inbox.Post("Nobody", "op", "after a frame")) << "delivering empties the queue";
+    EXPECT_EQ(inbox.Deliver(), 1);
+
+    const std::string big(HostInbox::kMaxQueuedBytes / 4, 'x');
+    accepted = 0;
+    for (int i = 0; i < 10; ++i) accepted += inbox.Post("Nobody", "op", big) ? 1 : 0;
+    EXPECT_EQ(accepted, 3);
 }
 
 // The back key goes to the topmost first: the last in hierarchy order, skipping hidden objects,

@@ -141,6 +141,44 @@ TEST(Tween, PlayFromAButtonRunsABurstOnceThenHidesIt) {
     EXPECT_FLOAT_EQ(burst.localPosition.x, 300.0f) << "at its end";
 }
 
+// A panel that arrives after a moment: shown, it first ticks a badge (its OnShow bindings, at
+// each showing), then fades in whole after its delay, children and all, while the badge's own
+// colour is left alone.
+TEST(Tween, AWholePanelFadesInAfterItsDelayAndItsShowingRunsItsBindings) {
+    World w({{"p", R"({ "objects": [
+      { "name": "Tick", "active": false, "size": [10, 10], "sprite": "check.svg",
+        "components": [ { "type": "Toggle" } ] },
+      { "name": "Panel", "active": false, "size": [100, 100], "color": "#00000080",
+        "components": [
+          { "type": "OnShow", "run": [ { "target": "Tick", "component": "Toggle", "op": "Show" } ] },
+          { "type": "Tween", "mode": "once", "delay": 1.0, "period": 0.5, "ease": "linear",
+            "alphaFrom": 0.0, "alphaTo": 1.0, "whole": true } ],
+        "children": [ { "name": "Title", "size": [10, 10], "sprite": "title.svg" } ] }
+    ] })"}});
+    w.Load("p");
+    w.engine.Frame(0.0f);
+    GameObject& panel = w.At("Panel");
+    GameObject& tick = w.At("Tick");
+    EXPECT_FALSE(tick.activeSelf()) << "nothing ran while the panel was hidden";
+    panel.SetActive(true);
+    EXPECT_TRUE(tick.activeSelf());
+    EXPECT_EQ(panel.visual.opacity, 0.0f);
+    w.engine.Frame(0.9f);
+    EXPECT_EQ(panel.visual.opacity, 0.0f);
+    w.engine.Frame(0.35f);
+    EXPECT_NEAR(panel.visual.opacity, 0.5f, 1e-4f);
+    EXPECT_EQ(panel.visual.color->a, 0x80) << "its own colour is not the fade";
+    w.engine.Frame(1.0f);
+    EXPECT_EQ(panel.visual.opacity, 1.0f);
+    EXPECT_EQ(w.At("Panel/Title").visual.opacity, 1.0f) << "the children go by the panel's";
+
+    tick.SetActive(false);
+    panel.SetActive(false);
+    panel.SetActive(true);
+    EXPECT_TRUE(tick.activeSelf()) << "each showing runs them again";
+    EXPECT_EQ(panel.visual.opacity, 0.0f) << "and the fade starts over";
+}
+
 TEST(AudioSource, ShowsItsCueForItsLengthAndAReplayKeepsItUp) {
     World w({{"e", kEffects}});
     w.Load("e");

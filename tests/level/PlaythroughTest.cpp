@@ -150,6 +150,17 @@ std::string TapAt(LevelRig& rig, Vec2 point, Vec2 reach = kPhone.reach) {
     return path;
 }
 
+// Whether the frame, as the window would draw it on this view, shows `sprite` over `point`.
+bool DrawsAt(LevelRig& rig, Vec2 reach, std::string_view sprite, Vec2 point) {
+    DrawList list;
+    BuildDrawList(rig.engine().roots(), nullptr, list, reach);
+    for (const DrawItem& item : list.items)
+        if (item.kind == DrawKind::Sprite && item.sprite == sprite && item.rect.Contains(point) &&
+            item.color.a > 0)
+            return true;
+    return false;
+}
+
 // The menu's quit button asks first, as the back key does: "取消" or a tap beside the question
 // stays in the menu, "退出" quits.
 TEST(LevelMenu, QuitAsksFirst) {
@@ -194,6 +205,9 @@ void PlayEveryCue(const View& view, const char* scene) {
     // Paused, the panel shields the bar; its own buttons work.
     ASSERT_EQ(tap(pause), "Canvas/Pause") << "the pause button keeps to its corner";
     ASSERT_TRUE(rig.Shown("buttonStop"));
+    EXPECT_FALSE(rig.Shown("buttonImageTs"));
+    EXPECT_TRUE(DrawsAt(rig, view.reach, "art/characters/ts_icon.svg", slot(kSlotTs)))
+        << "the walker's slot is not empty under the panel";
     EXPECT_EQ(tap(slot(kSlotSwk)), "");
     EXPECT_FALSE(rig.Flag("playSwkMove"));
     ASSERT_EQ(tap({0.0f, 80.0f}), "Canvas/Paused/Resume");
@@ -216,12 +230,26 @@ void PlayEveryCue(const View& view, const char* scene) {
         Vec2 slot;
         const char* find;
         const char* key;
+        const char* revealed;
     };
-    for (const Stage& st : {Stage{kSlotSwk, "findZbj", "Zbj"}, Stage{kSlotTs, "findSwk", "Swk"}}) {
+    for (const Stage& st : {Stage{kSlotSwk, "findZbj", "Zbj", "imageScenesZbj1"},
+                            Stage{kSlotTs, "findSwk", "Swk", "imageScenesSwk1"}}) {
         SCOPED_TRACE(st.key);
         ASSERT_NE(tap(slot(st.slot)), "");
-        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(st.find); }));
         GameObject& find = rig.Obj(st.find);
+        // Shown while its walker walks on, the companion sleeps: a tap then is answered
+        // with "not yet" and finds nothing.
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(st.revealed); }));
+        GameObject& revealed = rig.Obj(st.revealed);
+        const Vec2 spot = find.Find("Tap")->localPosition.xy();
+        EXPECT_TRUE(DrawsAt(rig, view.reach, "art/ui/zzz.svg", spot + Vec2{60.0f, 120.0f}));
+        EXPECT_FALSE(revealed.Find("NotYet")->activeSelf());
+        EXPECT_EQ(tap(spot), revealed.path() + "/Tap");
+        EXPECT_TRUE(revealed.Find("NotYet")->activeSelf());
+        EXPECT_FALSE(find.activeSelf());
+        EXPECT_TRUE(DrawsAt(rig, view.reach, "art/ui/pause.svg", pause)) << "pausing is still open";
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(st.find); }));
+        EXPECT_FALSE(revealed.activeSelf()) << "awake now, waiting for the tap";
         // The cue pulses while it waits, also after the stage behind it has moved on.
         GameObject& glow = *find.Find("Glow");
         RunUntil(rig, [&] { return !rig.Shown("background2"); });
@@ -229,9 +257,12 @@ void PlayEveryCue(const View& view, const char* scene) {
         const int before = glow.visual.color->a;
         rig.Frames(2, 0.1f);
         EXPECT_NE(glow.visual.color->a, before);
-        // Nothing else is tappable but the companion: the bar is locked, the pause dimmed.
+        // Nothing else is tappable but the companion: the bar is locked, the pause button
+        // says "not now".
         EXPECT_EQ(tap(slot(kSlotZbj)), "");
-        const Vec2 spot = find.Find("Tap")->localPosition.xy();
+        EXPECT_EQ(tap(pause), "");
+        EXPECT_TRUE(DrawsAt(rig, view.reach, "art/ui/wait.svg", pause));
+        EXPECT_FALSE(DrawsAt(rig, view.reach, "art/ui/pause.svg", pause));
         ASSERT_EQ(tap(spot), std::string("Canvas/Finds/Find") + st.key + "/Tap");
         EXPECT_FALSE(find.activeSelf());
         EXPECT_TRUE(rig.engine().FindPath(std::string("Canvas/Badges/") + st.key + "/Found")->activeSelf());
@@ -245,6 +276,15 @@ void PlayEveryCue(const View& view, const char* scene) {
     // would unlock the bar and let play go on behind the panel.
     ASSERT_TRUE(rig.Shown("findCe"));
     EXPECT_EQ(tap(rig.Obj("findCe").Find("Tap")->localPosition.xy()), "");
+    // It joins without a tap: its badge is ticked at once, and the panel arrives after
+    // the tick has been seen; until then its buttons take no tap.
+    GameObject& badge = *rig.engine().FindPath("Canvas/Badges/Ce/Found");
+    EXPECT_TRUE(badge.activeSelf());
+    EXPECT_EQ(rig.Obj("clearance").visual.opacity, 0.0f);
+    EXPECT_TRUE(DrawsAt(rig, view.reach, "art/ui/check.svg",
+                        Vec2{-860.0f + 248.0f + 36.0f - view.reach.x, 470.0f - 36.0f + view.reach.y}));
+    const bool lastLevel = std::string(scene) == "youxi2";
+    EXPECT_EQ(tap({0.0f, lastLevel ? -110.0f : -190.0f}), "");
     EXPECT_FALSE(rig.Interactable("buttonBelowSwk"));
     for (Vec2 s : {kSlotTs, kSlotSwk, kSlotCe, Vec2{300.0f, -440.0f}}) {
         EXPECT_EQ(tap(slot(s)), "") << s.x;
@@ -254,7 +294,8 @@ void PlayEveryCue(const View& view, const char* scene) {
     EXPECT_FALSE(rig.Flag("playTsMove") || rig.Flag("playSwkMove") || rig.Flag("playCeMove") ||
                  rig.Flag("playYjMove"))
         << "no walk started behind the panel";
-    const bool last = std::string(scene) == "youxi2";
+    const bool last = lastLevel;
+    EXPECT_EQ(rig.Obj("clearance").visual.opacity, 1.0f);
     EXPECT_EQ(rig.engine().FindPath("Canvas/Clear/Title")->GetComponent<TextLabel>()->text,
               last ? "全部过关!" : "恭喜过关!");
     EXPECT_EQ(tap({0.0f, last ? -110.0f : -190.0f}), "Canvas/Clear/Home");
@@ -286,9 +327,9 @@ void PlayToTheThirdStage(LevelRig& rig) {
     rig.Load("play");
     ASSERT_EQ(TapAt(rig, {0.0f, 20.0f}), "Canvas/Level1");
     rig.Frames(1, 0.1f);
-    for (const auto& [slot, target] : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
-        const std::string find = target;  // a lambda cannot capture a structured binding in clang 14
-        ASSERT_NE(TapAt(rig, slot), "");
+    for (const auto& row : {std::pair{kSlotSwk, "findZbj"}, std::pair{kSlotTs, "findSwk"}}) {
+        const char* find = row.second;  // clang 14 lets no lambda capture a structured binding
+        ASSERT_NE(TapAt(rig, row.first), "");
         ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
         RunUntil(rig, [&] { return !rig.Shown("background2"); });
         ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");

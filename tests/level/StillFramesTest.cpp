@@ -40,6 +40,18 @@ TEST(LevelStill, PausedAndTimedOutLevelsDrawTheSameFrame) {
             EXPECT_EQ(FirstChange(rig, 180), -1) << "paused";
         }
         {
+            // Paused while a companion that showed itself sleeps: its Zs stop rising too.
+            LevelRig rig;
+            rig.Load(scene);
+            rig.Click("Canvas/Bar/Swk");
+            for (int i = 0; i < 400 && !rig.Shown("imageScenesZbj1"); ++i) rig.Frames(1, 1.0f / 60.0f);
+            ASSERT_TRUE(rig.Shown("imageScenesZbj1"));
+            rig.Frames(30, 1.0f / 60.0f);
+            rig.Click("Canvas/Pause");
+            rig.Frames(2, 1.0f / 60.0f);
+            EXPECT_EQ(FirstChange(rig, 180), -1) << "paused while it sleeps";
+        }
+        {
             LevelRig rig;
             rig.Load(scene);
             rig.Float("Timer") = 0.05f;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,23 @@ std::string LevelWithAdManagerOnThePauseButton() {
 constexpr const char* kStops =
     "Level: Buttonevents.buttonPaused: the object it referred to was destroyed; Buttonevents "
     "cannot work without it and stops";
-// The hint's tween runs only while the pause button shows; without it, it simply runs.
+// The hint's tween, and those of the sleeping companions, run only while the pause button
+// shows; without it, they simply run.
 constexpr const char* kEmptied =
     "Canvas/Hint/Hand: Tween.runsWhileShown: the object it referred to was destroyed; the "
     "reference is now empty";
+constexpr std::string_view kEmptiedTail =
+    ": Tween.runsWhileShown: the object it referred to was destroyed; the reference is now empty";
+
+// The warnings of a load that destroyed the pause button: the tweens that ran with it emptied
+// (the hint's among them), then the controller stopped, last.
+void ExpectPauseButtonLost(const std::vector<std::string>& warnings) {
+    ASSERT_GE(warnings.size(), 2u);
+    EXPECT_EQ(warnings.back(), kStops);
+    EXPECT_EQ(warnings.front(), kEmptied);
+    for (std::size_t i = 0; i + 1 < warnings.size(); ++i)
+        EXPECT_TRUE(std::string_view(warnings[i]).ends_with(kEmptiedTail)) << warnings[i];
+}
 
 TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
     Registry registry;
@@ -69,7 +83,7 @@ TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
     Component* level = engine.FindPath("Level")->GetComponent("Buttonevents");
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->stopped());
-    EXPECT_EQ(warnings, (std::vector<std::string>{kEmptied, kStops}));
+    ExpectPauseButtonLost(warnings);
     // The level stands: frames run (under ASan: without touching freed memory), and the
     // buttons bound to the controller do nothing.
     for (int i = 0; i < 100; ++i) engine.Frame(0.05f);
@@ -108,10 +122,14 @@ TEST(DanglingReference, CheckWarnsAndSimSaysWhatHappened) {
 
     auto sim = RunPartywalk("sim" + assets, "frame\nload youxi\nframe 3\ncall ButtonSwk\n");
     EXPECT_EQ(sim.status, 2);
-    EXPECT_EQ(sim.err, "partywalk sim: line 2: warning: " + std::string(kEmptied) +
-                           "\npartywalk sim: line 2: warning: " + kStops +
-                           "\npartywalk sim: line 4: call: Buttonevents has stopped: a reference it needs "
-                           "lost its object\n");
+    std::vector<std::string> warned;
+    std::istringstream lines(sim.err);
+    const std::string prefix = "partywalk sim: line 2: warning: ";
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(prefix)) warned.push_back(line.substr(prefix.size()));
+    ExpectPauseButtonLost(warned);
+    EXPECT_THAT(sim.err, testing::EndsWith("\npartywalk sim: line 4: call: Buttonevents has stopped: a reference "
+                                           "it needs lost its object\n"));
     fs::remove_all(dir);
 }
 

@@ -4,11 +4,19 @@
 # list misses fails there, on this project's machines, not first in a user's NDK build.
 set(PW_ANDROID_SOURCE_DIRS engine shell level ads platform/sdl platform/headless platform/android)
 set(PW_ANDROID_APP_SOURCES app/Boot.cpp app/GameComponents.cpp app/android/Main.cpp)
+# Every native library of the app: 16 KB pages, which phones of Android 15 may have and stores
+# require of apps for them (NDK r27 and later do it by default; r25 and r26 do not).
+set(PW_ANDROID_LINK_OPTIONS -Wl,-z,max-page-size=16384)
 
 function(pw_android_sources root out)
   set(srcs)
+  # Read as a script too (scripts/android_headers.sh), where nothing is configured.
+  set(depends CONFIGURE_DEPENDS)
+  if(CMAKE_SCRIPT_MODE_FILE)
+    set(depends)
+  endif()
   foreach(d ${PW_ANDROID_SOURCE_DIRS})
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS "${root}/${d}/*.cpp")
+    file(GLOB_RECURSE s ${depends} "${root}/${d}/*.cpp")
     list(APPEND srcs ${s})
   endforeach()
   foreach(f ${PW_ANDROID_APP_SOURCES})

@@ -1,8 +1,6 @@
 package com.partywalk.engine;
 
 import android.content.Context;
-import android.content.pm.PackageInfo;
-import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
 import android.util.Log;
 import java.io.File;
@@ -14,8 +12,8 @@ import java.io.OutputStream;
 
 /**
  * Copies a folder of the APK's assets into the app's files folder, where the game reads plain
- * files. A stamp of the installed version (its update time) skips the copy on later starts; a
- * new install or update copies afresh into an empty folder, so no stale file survives.
+ * files. A stamp of the installed APK (its path and time) skips the copy on later starts; a new
+ * install or update copies afresh into an empty folder, so no stale file survives.
  */
 final class AssetUnpacker {
     private static final String TAG = "partywalk";
@@ -39,14 +37,12 @@ final class AssetUnpacker {
         return target.getAbsolutePath();
     }
 
+    // Every install or update writes a new APK file (from Android 8 in a folder of a new random
+    // name). Read from the APK itself rather than from PackageInfo, whose version and lookup
+    // are deprecated from API 28 and 33 and differ in form across the versions the app runs on.
     private static String installedVersion(Context context) {
-        try {
-            PackageInfo info = context.getPackageManager()
-                    .getPackageInfo(context.getPackageName(), 0);
-            return info.versionCode + "@" + info.lastUpdateTime;
-        } catch (PackageManager.NameNotFoundException e) {
-            return "";  // never matches a stamp: copied every start
-        }
+        File apk = new File(context.getApplicationInfo().sourceDir);
+        return apk.getAbsolutePath() + "@" + apk.lastModified() + "+" + apk.length();
     }
 
     private static void copyTree(AssetManager assets, String path, File target) throws IOException {
@@ -84,7 +80,7 @@ final class AssetUnpacker {
         try {
             InputStream in = new FileInputStream(stamp);
             try {
-                byte[] data = new byte[256];
+                byte[] data = new byte[1024];
                 int n = in.read(data);
                 return n > 0 ? new String(data, 0, n, "UTF-8") : "";
             } finally {

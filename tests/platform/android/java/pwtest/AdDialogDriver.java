@@ -1,0 +1,39 @@
+package pwtest;
+
+import android.app.Activity;
+import android.app.AlertDialog;
+import android.os.Handler;
+import com.partywalk.game.HostActivity;
+
+/** Plays the app's test ad (HostActivity, TestAdDialog) as a player would, for the JVM tests. */
+public final class AdDialogDriver {
+    private AdDialogDriver() {}
+
+    /** The game asks the host for a rewarded ad; `finishing`: the activity is going away. */
+    public static void ask(boolean finishing) {
+        Handler.reset();
+        AlertDialog.last = null;
+        Activity.finishing = finishing;
+        new HostActivity().ADShowReward("Reward");
+    }
+
+    public static void advance(int millis) {
+        Handler.advance(millis);
+    }
+
+    public static void pressClose() {
+        AlertDialog.last.pressNegative();
+    }
+
+    public static void pressBack() {
+        AlertDialog.last.cancel();
+    }
+
+    /** "title|message|button|showing|canceledOnTouchOutside|pending ticks", or "" without a dialog. */
+    public static String state() {
+        AlertDialog d = AlertDialog.last;
+        if (d == null) return "";
+        return d.title + "|" + d.message + "|" + d.negativeText + "|" + d.isShowing() + "|"
+                + d.canceledOnTouchOutside + "|" + Handler.pending();
+    }
+}
