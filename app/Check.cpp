@@ -1,13 +1,50 @@
 #include <iostream>
+#include <set>
+#include <tuple>
 
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "tools/Output.h"
+#include "engine/AssetFile.h"  // DescribeBytes
 #include "platform/sdl/AssetProbe.h"
+#include "platform/sdl/Pictures.h"   // the budget of the pictures on screen
 
 namespace pw {
 
 namespace {
+
+// What a scene's pictures would cost decoded if every one were shown at once, at one pixel a
+// canvas unit (a 1080-line phone screen): its objects' sprites, and the pictures their
+// components' Sprite fields can put there, each distinct picture and size once.
+std::size_t DecodedCost(const std::vector<ObjectData>& objects,
+                        std::set<std::tuple<std::string, int, int>>& counted) {
+    std::size_t bytes = 0;
+    for (const ObjectData& o : objects) {
+        const int w = Pictures::PixelSize(o.visual.size.x, 1.0f), h = Pictures::PixelSize(o.visual.size.y, 1.0f);
+        const auto add = [&](const std::string& path) {
+            if (!path.empty() && counted.emplace(path, w, h).second) bytes += Pictures::DecodedBytes(w, h);
+        };
+        if (o.visual.size.x > 0.0f && o.visual.size.y > 0.0f) {
+            add(o.visual.sprite);
+            for (const ComponentData& c : o.components)
+                for (const FieldValue& v : c.values)
+                    if (v.field->kind == FieldKind::Sprite) add(std::get<std::string>(v.value));
+        }
+        bytes += DecodedCost(o.children, counted);
+    }
+    return bytes;
+}
+
+void checkPictureBudget(const SceneData& scene, std::vector<LoadError>& warnings) {
+    std::set<std::tuple<std::string, int, int>> counted;
+    const std::size_t bytes = DecodedCost(scene.roots, counted);
+    if (bytes <= Pictures::kSceneBudgetBytes) return;
+    warnings.push_back({scene.file, "", "",
+                        "warning: its pictures take " + DescribeBytes(bytes) +
+                            " decoded, shown at one pixel a canvas unit, more than the " +
+                            DescribeBytes(Pictures::kSceneBudgetBytes) +
+                            " the game gives the pictures on screen; past that it draws them smaller"});
+}
 
 // Every picture and sound the valid scenes name, opened and decoded as the game would; click
 // sounds that no scene holds; and references that will lose their object (warnings: the game
@@ -22,6 +59,7 @@ void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
         if (!scene) continue;
         valid.push_back(scene);
         for (LoadError& w : ReferencesIntoSelfDestroyingObjects(*scene)) warnings.push_back(std::move(w));
+        checkPictureBudget(*scene, warnings);
         for (const AssetUse& use : AssetsNamed(*scene)) {
             const std::string& why = use.sound ? probe.Sound(use.path, use.streamed) : probe.Picture(use.path);
             if (!why.empty())

@@ -87,9 +87,9 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
     sdl.verbose = options.verbose;
     sdl.adOutcome = ToOutcome(options.adResult);
     SessionRecorder* recorder = s.recorder_.get();
-    sdl.adAnswer = [&engine, recorder](const std::string& message) {
+    // The recorder hears the answer from the inbox, as it hears the page's own.
+    sdl.adAnswer = [&engine](const std::string& message) {
         if (kOnPage) std::printf("ad answered %s\n", message.c_str());
-        if (recorder) recorder->HostMessage(message);
         engine.inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation), message);
     };
     if (probe && probe->beforeEvents)
@@ -119,6 +119,12 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, const
         PrintLoadErrors(std::cerr, errors, "partywalk: ");
         return nullptr;
     }
+    // There is a session to record: only now is the file it goes to replaced.
+    if (s.recordFile_)
+        if (const std::string why = s.recordFile_->Commit(); !why.empty()) {
+            std::cerr << "partywalk: cannot write the recording " << s.recordPath_ << ": " << why << '\n';
+            return nullptr;
+        }
     return session;
 }
 

@@ -24,7 +24,13 @@ bool HostInbox::Post(std::string receiver, std::string op, std::string message) 
         return false;
     queuedBytes_ += bytes;
     queue_.push_back({std::move(receiver), std::move(op), std::move(message)});
+    if (watcher_) watcher_(queue_.back().receiver, queue_.back().op, queue_.back().message);
     return true;
+}
+
+void HostInbox::WatchPosts(PostWatcher watcher) {
+    std::lock_guard lock(mutex_);
+    watcher_ = std::move(watcher);
 }
 
 int HostInbox::Deliver() {

@@ -56,6 +56,13 @@ public:
     // Main thread, between frames: deliver one message now (sim's `host` command).
     bool DeliverNow(std::string_view receiver, std::string_view op, std::string_view message);
 
+    // Told of every message Post accepts, whoever posted it (the desktop's fake ad, the page's
+    // entry, Android's), on the posting thread, under the inbox's lock: it must not call the
+    // inbox. One watcher at a time; null for none. The session recorder's way in.
+    using PostWatcher =
+        std::function<void(std::string_view receiver, std::string_view op, std::string_view message)>;
+    void WatchPosts(PostWatcher watcher);
+
 private:
     struct Message {
         std::string receiver, op, message;
@@ -67,6 +74,7 @@ private:
     std::size_t queuedBytes_ = 0;
     std::vector<Message> draining_;
     std::map<Key, Handler, std::less<>> handlers_;
+    PostWatcher watcher_;
 };
 
 }  // namespace pw

@@ -1,9 +1,12 @@
 #include "tools/Output.h"
 
 #include <fcntl.h>   // fcntl: is the descriptor open at all; open
-#include <unistd.h>  // write, close
+#include <sys/stat.h>  // lstat: a device or a pipe is written in place
+#include <unistd.h>  // write, close, unlink
 
 #include <cerrno>
+#include <cstdio>   // rename
+#include <cstdlib>  // mkostemps
 #include <cstring>  // strerror
 #include <iostream>
 
@@ -57,17 +60,38 @@ bool StandardOutput::Finish(const std::string& command) {
 }
 
 std::unique_ptr<FileOutput> FileOutput::Create(const std::string& path, std::string* why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        const int fd = S_ISDIR(info.st_mode) ? -1 : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            *why = S_ISDIR(info.st_mode) ? "it is a directory" : std::strerror(errno);
+            return nullptr;
+        }
+        return std::unique_ptr<FileOutput>(new FileOutput(fd, path, ""));
+    }
+    constexpr std::string_view kSuffix = ".part";
+    std::string temp = path + ".XXXXXX" + std::string(kSuffix);
+    const int fd = ::mkostemps(temp.data(), int(kSuffix.size()), O_CLOEXEC);
     if (fd < 0) {
         *why = std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<FileOutput>(new FileOutput(fd));
+    ::fchmod(fd, 0644);  // mkostemps makes it 0600: a recording is a file like any other
+    return std::unique_ptr<FileOutput>(new FileOutput(fd, path, std::move(temp)));
 }
 
-FileOutput::FileOutput(int fd) : fd_(fd), buffer_(fd), stream_(&buffer_) {}
+FileOutput::FileOutput(int fd, std::string path, std::string temp)
+    : fd_(fd), path_(std::move(path)), temp_(std::move(temp)), buffer_(fd), stream_(&buffer_) {}
 
 FileOutput::~FileOutput() { Close(); }
+
+std::string FileOutput::Commit() {
+    if (temp_.empty()) return "";
+    stream_.flush();
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) return std::strerror(errno);
+    temp_.clear();
+    return "";
+}
 
 std::string FileOutput::Close() {
     if (fd_ < 0) return buffer_.error();
@@ -75,6 +99,7 @@ std::string FileOutput::Close() {
     std::string error = buffer_.error();
     if (::close(fd_) != 0 && error.empty()) error = std::strerror(errno);
     fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());  // never committed: PATH stays as it was
     return error;
 }
 

@@ -46,22 +46,30 @@ private:
 };
 
 // A file written the same way, so a recording on a full disk says why, whatever the C++
-// library's file streams leave in errno.
+// library's file streams leave in errno. A regular file at PATH (or none) is not touched
+// until Commit: the bytes go to a temporary file beside it, created exclusively under a random
+// name, which Commit renames into place (writing goes on into it there). Closed without a
+// Commit, the temporary file is removed and PATH stays as it was: a failed start never
+// replaces a recording with a stub. Anything else at PATH (a device, a pipe) is written in
+// place from the start.
 class FileOutput {
 public:
-    // Creates or truncates PATH; null with the reason in WHY when it cannot be opened.
+    // Null with the reason in WHY when PATH cannot be written.
     static std::unique_ptr<FileOutput> Create(const std::string& path, std::string* why);
     ~FileOutput();
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
     std::ostream& stream() { return stream_; }
+    // What was written so far becomes PATH; empty, or why not.
+    std::string Commit();
     // Flushes and closes the file: empty when every byte reached it, else why not.
     std::string Close();
 
 private:
-    explicit FileOutput(int fd);
+    FileOutput(int fd, std::string path, std::string temp);
     int fd_;
+    std::string path_, temp_;  // temp_ empty: written in place, or committed
     FdOutput buffer_;
     std::ostream stream_;
 };

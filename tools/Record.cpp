@@ -43,9 +43,16 @@ SessionRecorder::SessionRecorder(Engine& engine, std::ostream& out, std::string_
     std::istringstream lines{std::string(header)};
     for (std::string text; std::getline(lines, text);) line("# " + text);
     engine.AddObserver(*this);
+    engine.inbox().WatchPosts([this](std::string_view receiver, std::string_view op, std::string_view message) {
+        // Only the reward answer has a script line; the inbox takes nothing else from a host.
+        if (receiver == kAdManagerObject && op == kRewardOperation) HostMessage(message);
+    });
 }
 
-SessionRecorder::~SessionRecorder() { Finish(); }
+SessionRecorder::~SessionRecorder() {
+    engine_->inbox().WatchPosts(nullptr);
+    Finish();
+}
 
 void SessionRecorder::line(std::string_view text) {
     *out_ << text << '\n';

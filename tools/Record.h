@@ -48,8 +48,6 @@ public:
     void BackPressing();
     // Before the scene is told that the player left (true) or came back.
     void ApplicationPausing(bool paused);
-    // A message the host posted; the engine delivers it at the start of the next frame.
-    void HostMessage(std::string_view message);
     // Writes the frames still folded and the end state. Nothing is recorded after it.
     void Finish();
 
@@ -57,6 +55,9 @@ public:
     static std::string TapRef(const Engine& engine, const GameObject& button);
 
 private:
+    // A reward answer the host posted, whichever entry it came through (the engine's inbox
+    // tells us); the engine delivers it at the start of the next frame.
+    void HostMessage(std::string_view message);
     void flushFrames();
     void line(std::string_view text);
     void SceneLoaded(const std::string& scene) override;

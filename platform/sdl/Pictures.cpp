@@ -107,19 +107,46 @@ Pictures::Shown Pictures::Get(std::string_view path, int w, int h) {
     return {a.texture, a.texture == nullptr && a.coarse != nullptr, a.opaque};
 }
 
-void Pictures::Trim() {
-    if (artBytes_ <= kArtBudgetBytes) return;
+void Pictures::Trim() { trimTo(kArtBudgetBytes); }
+
+void Pictures::trimTo(std::size_t budget) {
+    if (artBytes_ <= budget) return;
     std::vector<std::pair<std::uint64_t, decltype(art_)::iterator>> old;
     for (auto it = art_.begin(); it != art_.end(); ++it)
         if (it->second.texture && it->second.lastUsed != frame_) old.emplace_back(it->second.lastUsed, it);
     std::sort(old.begin(), old.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [used, it] : old) {
-        if (artBytes_ <= kArtBudgetBytes) break;
+        if (artBytes_ <= budget) break;
         artBytes_ -= it->second.bytes;
         release(it->second);
         art_.erase(it);
     }
+}
+
+std::size_t Pictures::DecodedBytes(int w, int h) {
+    const auto [rw, rh] = rasterSize(w, h);
+    return std::size_t(rw) * std::size_t(rh) * 4;
+}
+
+std::pair<int, int> Pictures::withinSceneBudget(const std::string& path, int w, int h) {
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    if (artBytes_ + bytes <= kSceneBudgetBytes) return {w, h};
+    trimTo(kSceneBudgetBytes - std::min(bytes, kSceneBudgetBytes));
+    if (artBytes_ + bytes <= kSceneBudgetBytes) return {w, h};
+    if (!overBudgetSaid_) {
+        overBudgetSaid_ = true;
+        std::fprintf(stderr,
+                     "partywalk: the pictures shown at once would take more than the %zu MiB they may "
+                     "decoded; %s and those after it are drawn smaller, or as placeholders\n",
+                     kSceneBudgetBytes >> 20, path.c_str());
+    }
+    const std::size_t left = kSceneBudgetBytes > artBytes_ ? kSceneBudgetBytes - artBytes_ : 0;
+    const double shrink = std::sqrt(double(left) / double(bytes));
+    const int sw = std::max(1, int(w * shrink)), sh = std::max(1, int(h * shrink));
+    // Nothing left at all: a placeholder.
+    if (std::size_t(sw) * std::size_t(sh) * 4 > left) return {0, 0};
+    return {sw, sh};
 }
 
 void Pictures::reportOnce(const std::string& file, const std::string& why) {
@@ -229,20 +256,23 @@ Pictures::Art& Pictures::art(std::string_view path, int shownW, int shownH) {
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
-        const auto [w, h] = rasterSize(shownW, shownH);
+        const auto [fullW, fullH] = rasterSize(shownW, shownH);
         a.path = file;
-        if (rasteriser_ && EndsWith(path, ".svg")) {
-            requestSvg(a, file, w, h);
-            a.bytes = std::size_t(w) * std::size_t(h) * 4;
-        } else if (EndsWith(path, ".svg")) {
-            placeSvg(a, file, w, h);
+        if (EndsWith(path, ".svg")) {
+            const auto [w, h] = withinSceneBudget(file, fullW, fullH);
+            a.rasterW = w;
+            a.rasterH = h;
+            if (w > 0 && rasteriser_) requestSvg(a, file, w, h);
+            else if (w > 0) placeSvg(a, file, w, h);
             a.bytes = std::size_t(w) * std::size_t(h) * 4;
         } else if (SDL_Surface* surface = loadSurface(file)) {
-            a.opaque = IsOpaque(surface);
-            a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
+            if (withinSceneBudget(file, surface->w, surface->h) == std::pair{surface->w, surface->h}) {
+                a.opaque = IsOpaque(surface);
+                a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                if (!a.texture) reportOnce(file, SDL_GetError());
+            }
             SDL_FreeSurface(surface);
-            if (!a.texture) reportOnce(file, SDL_GetError());
         }
         artBytes_ += a.texture || a.coarse ? a.bytes : 0;
         it = art_.emplace(ArtKey{file, shownW, shownH}, a).first;
@@ -277,7 +307,7 @@ bool Pictures::sharpen(bool all) {
         if (!a.sharpen || (!all && a.lastUsed != frame_)) continue;
         a.sharpen = false;
         --sharpening_;
-        const auto [w, h] = rasterSize(key.w, key.h);
+        const int w = a.rasterW, h = a.rasterH;
         const std::optional<std::string> source = readPicture(a.path);
         bool opaque = false;
         SDL_Texture* whole =

@@ -63,7 +63,22 @@ public:
     static constexpr std::chrono::milliseconds kWholeDeadline{20000};
     static constexpr int kCoarseDivisor = 4;
 
+    // Pictures not drawn lately are let go once all of them hold more than this.
     static constexpr std::size_t kArtBudgetBytes = 48u << 20;
+    // What the pictures may cost decoded all at once, whatever a scene shows: 256 MiB, twice
+    // what the game's largest scene would take if every one of its pictures were shown at one
+    // pixel a canvas unit (125 MiB). A phone shares its memory with its GPU, and its system
+    // stops an app that holds a few hundred megabytes; on the page the pictures live in the
+    // 2 GB heap, which a rasterising holds twice over for a moment (the picture and its
+    // texture). A picture that would go past it, once those not drawn this frame are let go,
+    // is rasterised smaller (and stretched), as a picture past kMaxPicturePixels is, or drawn
+    // as a placeholder when nothing is left (a PNG, which is not made smaller, too). One line
+    // says so. `check` warns about a scene that could go past it.
+    static constexpr std::size_t kSceneBudgetBytes = 256u << 20;
+    // What a picture shown at w x h output pixels costs decoded (before any budget).
+    static std::size_t DecodedBytes(int w, int h);
+    // The bytes all pictures hold now.
+    std::size_t decodedBytes() const { return artBytes_; }
     // The most pixels one picture is decoded or rasterised to (64 MiB): a 4K screen is 8.3
     // million. A PNG with more is refused; an SVG shown larger is rasterised smaller.
     static constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
@@ -121,12 +136,19 @@ private:
         bool inFlight = false;  // a job of its own is not taken yet
         bool sharpen = false;   // without workers: drawn from its preview, to be made whole
         std::string path;
+        int rasterW = 0, rasterH = 0;    // its whole version's pixels, within the budgets
         bool opaque = false;             // every pixel opaque: copied without blending
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
 
     Art& art(std::string_view path, int w, int h);
+    // Lets go of pictures not drawn this frame, least recently drawn first, until all of them
+    // hold no more than `budget`.
+    void trimTo(std::size_t budget);
+    // The raster size of a new picture of w x h pixels that keeps within kSceneBudgetBytes;
+    // 0 x 0 when nothing is left for it.
+    std::pair<int, int> withinSceneBudget(const std::string& path, int w, int h);
     // The size a picture shown at w x h is rasterised at (no more than kMaxPicturePixels).
     static std::pair<int, int> rasterSize(int w, int h);
     // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
@@ -166,6 +188,7 @@ private:
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     float scale_ = 0.0f;  // the scale the art was rasterised for
     std::uint64_t frame_ = 0;
+    bool overBudgetSaid_ = false;
     std::size_t artBytes_ = 0;
     std::map<ArtKey, Art, ArtKeyLess> art_;
     std::set<std::string> reported_;

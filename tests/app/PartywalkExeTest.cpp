@@ -159,6 +159,31 @@ TEST(PartywalkIcon, RefusesAColourOrPictureItCannotUse) {
     }
 }
 
+// Forty 180-byte pictures shown at 8192 x 8192 canvas units: each within its own bound (64 MiB),
+// 2.5 GiB together. `check` warns (the game holds the budget by drawing them smaller) and passes.
+TEST(PartywalkCheck, WarnsAboutAScenesPicturesPastTheBudget) {
+    const std::string dir = ::testing::TempDir() + "pw_check_budget_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/scenes' '" + dir + "/art'").c_str()), 0);
+    std::ofstream(dir + "/scenes/build.json") << R"({ "scenes": ["big", "small"] })";
+    std::string objects;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        std::ofstream(dir + "/art/" + name + ".svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)";
+        objects += std::string(i ? ", " : "") + R"({ "name": ")" + name + R"(", "sprite": "art/)" + name +
+                   R"(.svg", "size": [8192, 8192] })";
+    }
+    std::ofstream(dir + "/scenes/big.json") << R"({ "objects": [ )" + objects + " ] }";
+    std::ofstream(dir + "/scenes/small.json")
+        << R"({ "objects": [ { "name": "p", "sprite": "art/p0.svg", "size": [1920, 1080] } ] })";
+    auto o = partywalk("check --assets '" + dir + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "scenes/big.json: warning: its pictures take 2.5 GiB decoded, shown at one pixel a canvas unit, more than "
+              "the 256 MiB the game gives the pictures on screen; past that it draws them smaller\n2 scenes ok\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(PartywalkCheck, CleanBuildPrintsASummary) {
     auto o = partywalk("check " + kPlain);
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -228,6 +253,21 @@ TEST(PartywalkSim, FramesAreBounded) {
         EXPECT_EQ(o.err, said[i]);
     }
     EXPECT_EQ(partywalk("sim --max-frames 4 " + kPlain, "frame 2\nframe 2\n").status, 0);
+}
+
+// A start that fails (here: no display) leaves an existing recording as it was, and no
+// temporary file beside it: the file is replaced only once there is a session to put in it.
+TEST(PartywalkRecord, AFailedStartKeepsTheOldRecording) {
+    const std::string dir = ::testing::TempDir() + "pw_record_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string file = dir + "/session.sim";
+    std::ofstream(file) << "frame 3\nexpect scene play\n";
+    auto o = pw::test::RunPartywalk("--record '" + file + "'", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
+    EXPECT_EQ(pw::test::ReadAll(file), "frame 3\nexpect scene play\n");
+    EXPECT_EQ(std::system(("test \"$(ls -A '" + dir + "')\" = session.sim").c_str()), 0) << "a temporary file left";
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // A result that never reached its reader is a failure, said on stderr.

@@ -215,8 +215,8 @@ public:
         ASSERT_TRUE(button && button->interactable && object->activeInHierarchy()) << path;
         engine().RunBetweenFrames([button] { button->Click(); });
     }
+    // As the page's entry posts it: the recorder hears it from the inbox.
     void host(const std::string& message) {
-        recorder->HostMessage(message);
         engine().inbox().Post(std::string(kAdManagerObject), std::string(kRewardOperation),
                               message);
     }

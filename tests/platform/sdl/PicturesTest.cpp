@@ -74,6 +74,52 @@ namespace {
 // With workers the first frame shows the picture coarse, and once refining starts the whole
 // picture replaces it: pixel for pixel what a painter without workers draws, and stored in
 // the art cache by the worker.
+// Every picture is bounded, and so is their sum: forty tiny SVGs shown at 3000 x 3000 pixels
+// would take 1.3 GiB. Past the budget a picture is rasterised smaller, then not at all; the
+// pictures no longer drawn make room for the next scene's.
+TEST(Pictures, AllPicturesTogetherKeepWithinTheSceneBudget) {
+    const std::string dir = ::testing::TempDir() + "pw_pictures_budget_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 41; ++i)
+        std::ofstream(dir + "/p" + std::to_string(i) + ".svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#0f0"/></svg>)";
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    testing::internal::CaptureStderr();
+    {
+        Pictures pictures(renderer, dir);
+        const auto widthOf = [&](const std::string& path) {
+            int w = 0, h = 0;
+            const Pictures::Shown shown = pictures.Get(path, 3000, 3000);
+            if (shown.texture) SDL_QueryTexture(shown.texture, nullptr, nullptr, &w, &h);
+            return w;
+        };
+        pictures.BeginFrame(1.0f);
+        std::vector<int> widths;
+        for (int i = 0; i < 40; ++i) {
+            widths.push_back(widthOf("p" + std::to_string(i) + ".svg"));
+            EXPECT_LE(pictures.decodedBytes(), Pictures::kSceneBudgetBytes) << i;
+        }
+        // 7 x 34.3 MiB fit in 256 MiB; the eighth gets what is left; the rest, the crumbs of
+        // its rounding or nothing.
+        EXPECT_EQ(std::count(widths.begin(), widths.end(), 3000), 7);
+        EXPECT_GT(widths[7], 1000);
+        EXPECT_LT(widths[7], 3000);
+        for (std::size_t i = 8; i < widths.size(); ++i) EXPECT_LT(widths[i], 100) << i;
+        EXPECT_GE(std::count(widths.begin(), widths.end(), 0), 28);
+
+        pictures.BeginFrame(1.0f);
+        EXPECT_EQ(widthOf("p40.svg"), 3000) << "those not drawn any more made room";
+        EXPECT_LE(pictures.decodedBytes(), Pictures::kSceneBudgetBytes);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "partywalk: the pictures shown at once would take more than the 256 MiB they may decoded; "
+              "p7.svg and those after it are drawn smaller, or as placeholders\n");
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PicturesWorkers, CoarseFirstThenWhole) {
     const std::string dir = ::testing::TempDir() + "pw_pictures_workers_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir + "/cache");
