@@ -11,10 +11,14 @@
 #     in the environment), and verified. --install puts it on the connected device (adb).
 #
 #   scripts/android.sh --check
-#     What the test command checks where there is no NDK: the same steps with Debian's SDK
-#     (android.jar of API 23, dx, aapt2, zipalign, apksigner), our Java against a compile-only
-#     stand-in for SDL's activity, no native library, a throwaway key; writes
-#     build/android-check/partywalk.apk and verifies it like the real one.
+#     What the test command checks where there is no NDK: the same steps with Debian's tools
+#     (dx, aapt2, zipalign, apksigner) against API 29, the newest Debian has: Java against
+#     stubs made from its signature list (scripts/android_stubs.sh, cached), resources linked
+#     against its framework-res.apk; our Java with a compile-only stand-in for SDL's activity,
+#     no native library, a throwaway key; writes build/android-check/partywalk.apk and
+#     verifies it like the real one. --sdl-java SDL_DIR: with SDL's real Java from a checkout
+#     of SDL 2.26.5 (its android-project) in place of the stand-in, packaged as the real
+#     build packages it.
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,12 +46,13 @@ readonly sources=(
 die() { echo "android.sh: $*" >&2; exit 1; }
 step() { echo "== $*" >&2; }
 
-check=0 install=0 abis="arm64-v8a x86_64"
+check=0 install=0 abis="arm64-v8a x86_64" sdl_dir=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --check) check=1 ;;
     --install) install=1 ;;
     --abis) [ $# -ge 2 ] || die "--abis needs a list"; abis=$2; shift ;;
+    --sdl-java) [ $# -ge 2 ] || die "--sdl-java needs SDL's folder"; sdl_dir=$(cd "$2" && pwd); shift ;;
     *) die "unknown argument '$1' (--check, --install, --abis LIST)" ;;
   esac
   shift
@@ -56,10 +61,13 @@ done
 # [SECTION] Tools: an SDK's newest platform and build-tools (Debian's SDK has one of each).
 if [ $check = 1 ]; then
   [ $install = 0 ] || die "--check builds no native library: nothing to install"
+  [ -z "$sdl_dir" ] || [ -d "$sdl_dir/android-project/app/src/main/java/org/libsdl/app" ] ||
+    die "$sdl_dir has no android-project/app/src/main/java/org/libsdl/app (SDL's Java)"
   sdk=/usr/lib/android-sdk
   out=$root/build/android-check
   abis=""
 else
+  [ -z "$sdl_dir" ] || die "--sdl-java goes with --check (the build checks SDL out itself)"
   sdk=${ANDROID_HOME:-${ANDROID_SDK_ROOT:-}}
   [ -n "$sdk" ] && [ -d "$sdk" ] || die "set ANDROID_HOME to the Android SDK"
   ndk=${ANDROID_NDK_HOME:-}
@@ -68,21 +76,25 @@ else
   readelf=$(ls "$ndk"/toolchains/llvm/prebuilt/*/bin/llvm-readelf | head -n 1)
   out=$root/build/android
 fi
-if [ $check = 1 ]; then
-  platform=$sdk/platforms/android-23  # Debian's one platform
-else
-  platform=$sdk/platforms/android-$target_sdk
-fi
+# The platform: its classes for javac (android_jar), its resources for aapt2 (android_res).
+# The two routes differ only here.
 tools=$(ls -d "$sdk"/build-tools/* 2>/dev/null | sort -V | tail -n 1)
-[ -f "$platform/android.jar" ] || die "no $platform/android.jar (sdkmanager \"platforms;android-$target_sdk\")"
 [ -x "$tools/aapt2" ] || die "no build-tools in $sdk/build-tools (sdkmanager \"build-tools;35.0.0\")"
-android_jar=$platform/android.jar
+if [ $check = 1 ]; then
+  android_jar=$("$root/scripts/android_stubs.sh")/android.jar
+  android_res=/usr/share/android-framework-res/framework-res.apk
+  [ -f "$android_res" ] || die "no $android_res (scripts/deps.sh android)"
+else
+  android_jar=$sdk/platforms/android-$target_sdk/android.jar
+  android_res=$android_jar
+  [ -f "$android_jar" ] || die "no $android_jar (sdkmanager \"platforms;android-$target_sdk\")"
+fi
 aapt=$tools/aapt aapt2=$tools/aapt2 zipalign=$tools/zipalign apksigner=$tools/apksigner
 dexdump=$tools/dexdump
 for tool in "$aapt" "$zipalign" "$apksigner" "$dexdump"; do
   [ -x "$tool" ] && continue
   [ $check = 0 ] || die "no $tool: scripts/deps.sh android installs Debian's ${tool##*/}"
-  die "no ${tool##*/} in $tools (sdkmanager \"build-tools;34.0.0\")"
+  die "no ${tool##*/} in $tools (sdkmanager \"build-tools;35.0.0\")"
 done
 for tool in javac javap keytool; do
   command -v $tool >/dev/null || die "no $tool: install a JDK (scripts/deps.sh android)"
@@ -140,7 +152,10 @@ java_classes() {
   # Both routes compile with these flags; they differ only in the platform jar.
   local javac_flags=(-source 8 -target 8 -bootclasspath "$android_jar" -encoding UTF-8)
   local sdl_java=$deps/SDL/android-project/app/src/main/java sdl_out=$classes
-  if [ $check = 1 ]; then
+  if [ $check = 1 ] && [ -n "$sdl_dir" ]; then
+    step "Java with SDL's from $sdl_dir"
+    sdl_java=$sdl_dir/android-project/app/src/main/java
+  elif [ $check = 1 ]; then
     step "Java against the stand-in for SDL's activity"
     sdl_java=$root/tests/platform/android/sdl-standin sdl_out=$sdl_classes
   else
@@ -150,6 +165,7 @@ java_classes() {
   javac "${javac_flags[@]}" -nowarn -Xlint:-options -d "$sdl_out" $(find "$sdl_java" -name '*.java')
   javac "${javac_flags[@]}" -Xlint:all,-options -Werror -classpath "$sdl_out" -d "$classes" \
     $(find "$root/platform/android/java" -name '*.java')
+  "$root/scripts/android_overrides.sh" "$classes:$sdl_out"
   # The names the host answers a rewarded ad with are the game's own (ads/AdEmpty.h).
   local constants want
   constants=$(javap -constants -classpath "$classes" "$host_activity")
@@ -179,12 +195,12 @@ package() {
   cp -R "$root/assets" "$out/assets/game"  # PlayerActivity unpacks assets/game
   local manifest=$root/platform/android/app/AndroidManifest.xml
   if [ $check = 1 ]; then
-    # API 23's resources lack the manifest's attributes of API 33 (the back callback's opt-out),
+    # API 29's resources lack the manifest's attributes of API 33 (the back callback's opt-out),
     # which aapt2 refuses; the check links without them, and the verifier sees them in the file.
     sed 's/ android:enableOnBackInvokedCallback="[a-z]*"//' "$manifest" >"$out/AndroidManifest.xml"
     manifest=$out/AndroidManifest.xml
   fi
-  "$aapt2" link -o "$out/unaligned.apk" -I "$android_jar" --manifest "$manifest" \
+  "$aapt2" link -o "$out/unaligned.apk" -I "$android_res" --manifest "$manifest" \
     --min-sdk-version "$min_sdk" --target-sdk-version "$target_sdk" \
     --version-code "$version_code" --version-name "$version_name" \
     -A "$out/assets" "$out/res.zip"
@@ -236,9 +252,9 @@ fi
 java_classes
 package
 sign
-if [ $check = 1 ]; then sdl_java=standin; else sdl_java=packaged; fi
+if [ $check = 1 ] && [ -z "$sdl_dir" ]; then sdl_java=standin; else sdl_java=packaged; fi
 step "verify"
-MIN_SDK=$min_sdk TARGET_SDK=$target_sdk APKSIGNER=$apksigner AAPT=$aapt DEXDUMP=$dexdump \
+LINKED_BELOW_33=$([ $check = 0 ] || echo 1) MIN_SDK=$min_sdk TARGET_SDK=$target_sdk APKSIGNER=$apksigner AAPT=$aapt DEXDUMP=$dexdump \
   READELF=${readelf:-readelf} "$root/scripts/android_verify.sh" "$apk" \
   "$package" "$host_activity" "$sdl_java" $abis
 echo "android.sh: $apk" >&2

@@ -3,7 +3,8 @@
 #   android_verify.sh APK PACKAGE HOST_ACTIVITY standin|packaged [ABI...]
 # standin: SDL's activity was a compile-only stand-in and must not be in the APK; packaged:
 # SDL's real one must be. The ABIs are those whose native libraries the APK must carry (none:
-# it must carry none). Tools from $APKSIGNER, $AAPT and $DEXDUMP (else the PATH's).
+# it must carry none). Tools from $APKSIGNER, $AAPT, $DEXDUMP and $READELF (else the PATH's);
+# MIN_SDK and TARGET_SDK are the API levels the manifest must say.
 # Every failed check is reported; the exit status is 1 if any failed.
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,12 +47,12 @@ sdk_line() { grep "^$1:" <<<"$badging" || true; }
 [ "$(sdk_line targetSdkVersion)" = "targetSdkVersion:'${TARGET_SDK:-35}'" ] ||
   fail "target API is $(sdk_line targetSdkVersion), not ${TARGET_SDK:-35}"
 # Predictive back off, so the back key arrives as a key: linked where the platform knows the
-# attribute (API 33 and later); against an older one the check links without it, so then the
-# source manifest must carry it.
+# attribute (API 33 and later); against an older one (LINKED_BELOW_33 set: the check's API 29)
+# it is linked without it, so then the source manifest must carry it.
 back='enableOnBackInvokedCallback'
 if grep -q "android:$back(0x[0-9a-f]*)=" <<<"$manifest"; then
   grep -q "android:$back(0x[0-9a-f]*)=(type 0x12)0x0$" <<<"$manifest" || fail "$back is not false"
-elif [ "$sdl_java" = packaged ] ||
+elif [ -z "${LINKED_BELOW_33:-}" ] ||
      ! grep -q "android:$back=\"false\"" "$root/platform/android/app/AndroidManifest.xml"; then
   fail "the manifest does not set $back false"
 fi

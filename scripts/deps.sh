@@ -14,8 +14,9 @@ test=(openjdk-17-jdk-headless xvfb xdotool imagemagick clang-14 libclang-rt-14-d
 # installed from a low-priority source entry (see add_previous_release below).
 android_old=(android-sdk-platform-23 dalvik-exchange)
 # Android's own headers and API for the deeper Android checks: jni.h and log.h for compiling the
-# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with.
-android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res)
+# native sources against bionic (scripts/android_headers.sh), the API 29 resources to link with,
+# and for the API 29 stubs (scripts/android_stubs.sh) apt-get source and python3.
+android_api=(android-libnativehelper-dev android-liblog-dev android-framework-res dpkg-dev python3)
 bench=(libbenchmark-dev xvfb xdotool valgrind heaptrack)
 # The browser build and its tests: emscripten, the Debian sources of SDL2 and its satellites
 # (apt-get source needs dpkg-dev; libfreetype-dev names freetype's version), Chromium, and npm

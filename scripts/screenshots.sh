@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots with the game's own --screenshot, under Xvfb: the menu, a level
-# mid-walk, a wrong guess, a found companion's cue, a level clear, the game-over panel and the
-# simulated rewarded ad. Takes about three minutes (the
+# mid-walk, a wrong guess, a found companion's cue, a level clear, the game-over panel, the
+# simulated rewarded ad, and a 4:3 tablet's level with a companion still asleep. Takes about three minutes (the
 # countdown runs out in real time).
 # Usage: scripts/screenshots.sh [PARTYWALK_EXE] [OUT_DIR]   (defaults: build/release, docs/screenshots)
 # Needs Xvfb and xdotool (scripts/deps.sh test).
@@ -15,7 +15,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -26,11 +26,12 @@ wait_line() {  # text, within 20 s
 }
 # Canvas (x, y) to the 1280x720 window's pixels.
 click() { xdotool mousemove --window "$wid" $((640 + $1 * 2 / 3)) $((360 - $2 * 2 / 3)) click 1; }
+click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 
 # Starts the game writing its last frame to $1, runs the steps given as a function, then ends it.
-shoot() {
-  local file=$1 steps=$2
-  "$exe" --verbose --window 1280x720 --screenshot "$out/$file" 2>"$work/stderr" &
+shoot() {  # FILE STEPS [WINDOW]
+  local file=$1 steps=$2 window=${3:-1280x720}
+  "$exe" --verbose --window "$window" --screenshot "$out/$file" 2>"$work/stderr" &
   local pid=$!
   wait_line "scene play loaded"
   for _ in $(seq 100); do wid=$(xdotool search --name '^partywalk$' | head -n1) && [ -n "$wid" ] && break; sleep 0.1; done
@@ -64,3 +65,8 @@ shoot find.png find
 shoot clear.png clear
 shoot gameover.png gameover
 shoot ad.png ad
+# A 1024x768 window: canvas (x, y) shows at (512 + x*8/15, 384 - y*8/15), the bar 180 units
+# lower at the bottom edge. Swk reveals Zbj, who sleeps while Swk walks on; a tap on him then
+# gets the hourglass.
+tablet() { click_px 512 373; wait_line "scene youxi loaded"; sleep 0.5; click_px 352 715; sleep 3.6; click_px 736 352; sleep 0.3; }
+shoot tablet.png tablet 1024x768

@@ -27,8 +27,8 @@ step "arm64 under qemu"
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64
 ctest --preset arm64 --progress
-# The Android app as far as it builds without the NDK: our Java against android.jar, dexed, the
-# manifest, resources and assets linked, aligned, signed with a throwaway key and verified.
+# The Android app as far as it builds without the NDK: our Java against API 29 stubs, dexed, the
+# manifest, resources and assets linked against API 29, aligned, signed with a throwaway key and verified.
 step "the Android app"
 scripts/android.sh --check
 # The browser: the web build in headless Chromium on a phone-sized touch screen.

@@ -94,6 +94,7 @@ void Pictures::BeginFrame(float scale) {
     ++frame_;
     if (scale != scale_) {
         Forget();
+        warming_.clear();  // asked for at the old scale
         scale_ = scale;
     }
 }
@@ -374,9 +375,15 @@ void Pictures::FinishPictures() {
 }
 
 void Pictures::Prefetch(std::string_view path, Vec2 size) {
-    if (!rasteriser_ || !cache_->enabled() || !EndsWith(path, ".svg") || scale_ <= 0.0f) return;
-    const auto [w, h] = rasterSize(PixelSize(size.x, scale_), PixelSize(size.y, scale_));
-    if (art_.find(ArtView{path, w, h}) != art_.end()) return;
+    if (!EndsWith(path, ".svg") || scale_ <= 0.0f) return;
+    const int shownW = PixelSize(size.x, scale_), shownH = PixelSize(size.y, scale_);
+    if (art_.find(ArtView{path, shownW, shownH}) != art_.end()) return;
+    if (!rasteriser_) {
+        warming_.push_back({std::string(path), shownW, shownH});
+        return;
+    }
+    if (!cache_->enabled()) return;
+    const auto [w, h] = rasterSize(shownW, shownH);
     std::string why;
     auto bytes = ReadAssetFile(assetsDir_ + "/" + std::string(path), AssetKind::Picture, &why);
     if (!bytes) return;
@@ -451,8 +458,44 @@ bool Pictures::takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole
     return true;
 }
 
+bool Pictures::sharpeningOnScreen() const {
+    if (sharpening_ == 0) return false;
+    for (const auto& [key, a] : art_)
+        if (a.sharpen && a.lastUsed == frame_) return true;
+    return false;
+}
+
+void Pictures::warmOne() {
+    while (!warming_.empty()) {
+        const ArtKey key = std::move(warming_.front());
+        warming_.pop_front();
+        if (art_.find(ArtView{key.path, key.w, key.h}) != art_.end()) continue;
+        const auto [w, h] = rasterSize(key.w, key.h);
+        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+        // What the scene on screen holds comes first: a picture that does not fit beside it
+        // is left to be made when it is drawn.
+        if (artBytes_ + bytes > kArtBudgetBytes) continue;
+        const std::optional<std::string> source = readPicture(key.path);
+        if (!source) continue;
+        Art a;
+        a.path = key.path;
+        a.bytes = bytes;
+        a.texture = rasteriseSvg(key.path, *source, ArtCache::Key(*source, w, h), w, h, &a.opaque);
+        if (!a.texture) continue;
+        a.lastUsed = frame_;
+        artBytes_ += bytes;
+        art_.emplace(key, std::move(a));
+        return;
+    }
+}
+
 bool Pictures::Collect() {
-    if (!rasteriser_) return refining_ && sharpening_ > 0 && sharpen(false);
+    if (!rasteriser_) {
+        if (!refining_) return false;
+        if (sharpeningOnScreen()) return sharpen(false);
+        warmOne();
+        return false;
+    }
     if (inFlight_ == 0) return false;
     bool sharper = false;
     for (auto& [key, a] : art_) {

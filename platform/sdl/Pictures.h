@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,9 +51,12 @@ public:
     // spare).
     void PreviewFirst() { previewFirst_ = true; }
     void StartRefining();
-    // Rasterises a picture that a scene about to be shown will draw at `size` (canvas units,
-    // at the scale of the last frame) into the art cache, in the background, unless it is
-    // there already. Quiet: a picture that cannot load says so when it is drawn.
+    // Readies a picture that a scene about to be shown will draw at `size` (canvas units, at
+    // the scale of the last frame), so that scene opens sharp. With workers: rasterised into
+    // the art cache in the background, unless it is there already. Without (a page): made
+    // whole in memory by a later Collect that finds nothing on screen to sharpen, one picture
+    // a call, first asked first made, while it fits in the budget beside what is held. Quiet:
+    // a picture that cannot load says so when it is drawn.
     void Prefetch(std::string_view path, Vec2 size);
     // Refines now and waits for every picture asked for to come in whole (or give up).
     void FinishPictures();
@@ -157,6 +161,10 @@ private:
     void placeSvg(Art& a, const std::string& path, int w, int h);
     // Without workers: one picture drawn from its preview made whole (every one with `all`).
     bool sharpen(bool all);
+    // Without workers: whether a picture on screen is still drawn from its preview.
+    bool sharpeningOnScreen() const;
+    // Without workers: makes the next picture asked for by Prefetch whole, if it fits.
+    void warmOne();
     // The preview of the picture at `path` with these bytes; null when there is none.
     SDL_Texture* previewTexture(const std::string& path, std::string_view source, bool* opaque);
     bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
@@ -185,6 +193,8 @@ private:
     std::size_t inFlight_ = 0;    // arts with a job on its way
     std::size_t sharpening_ = 0;  // arts drawn from their preview, to be made whole
     std::set<std::uint64_t> prefetched_;  // cache keys asked for by Prefetch
+    // Without workers: pictures asked for by Prefetch, by shown size, still to be made.
+    std::deque<ArtKey> warming_;
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
     float scale_ = 0.0f;  // the scale the art was rasterised for
     std::uint64_t frame_ = 0;

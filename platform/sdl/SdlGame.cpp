@@ -128,9 +128,32 @@ double SdlGame::now() const {
     return double(SDL_GetPerformanceCounter()) / double(perfFrequency_);
 }
 
+void SdlGame::coverDisplay() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    if (options_.verbose)
+        std::fprintf(stderr, "full screen not granted: the window covers the display by hand (%dx%d)\n",
+                     bounds.w, bounds.h);
+}
+
 void SdlGame::updateLetterbox() {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
+    // The layout follows what is drawn. Under a bare X server SDL takes a full-screen window to
+    // be the screen's size while the window keeps its own; once that outlasts the time a window
+    // manager takes to grant it, the window is made the display's size by hand.
+    int realW = 0, realH = 0;
+    const bool apart = X11WindowSize(&realW, &realH) && (realW != ww || realH != wh);
+    sizeMismatch_ = apart ? sizeMismatch_ + 1 : 0;
+    if (apart && sizeMismatch_ == kFullscreenGrace &&
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        coverDisplay();
+        SDL_GetWindowSize(window_, &ww, &wh);
+    }
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
         ow = ww;
         oh = wh;
@@ -326,7 +349,13 @@ bool SdlGame::Step() {
     // Once the first frame is on screen the whole pictures are asked for; sharper ones that
     // came in are painted.
     if (presented_ > 0) pictures_->StartRefining();
-    if (!prefetched_ && presented_ > 0 && frameStart - firstPresent_ >= kPrefetchAfter) prefetch();
+    if (engine_->activeSceneName() != shownScene_) {
+        shownScene_ = engine_->activeSceneName();
+        shownSceneSince_ = frameStart;
+    }
+    if (presented_ > 0 && prefetchedFor_ != shownScene_ &&
+        frameStart - std::max(firstPresent_, shownSceneSince_) >= kPrefetchAfter)
+        prefetch();
     if (pictures_->Collect()) redrawAll();
     buildFrame(turned);
     engine_->CollectAudibleLoops(loops_);
@@ -361,20 +390,38 @@ bool SdlGame::Step() {
 
 namespace {
 
-void PrefetchObject(Pictures& pictures, const ObjectData& object) {
+// The pictures of an object and its children; with `opening`, only of those shown when the
+// scene loads.
+void PrefetchObject(Pictures& pictures, const ObjectData& object, bool opening) {
+    if (opening && !object.active) return;
     if (!object.visual.sprite.empty()) pictures.Prefetch(object.visual.sprite, object.visual.size);
-    for (const ObjectData& child : object.children) PrefetchObject(pictures, child);
+    for (const ObjectData& child : object.children) PrefetchObject(pictures, child, opening);
 }
 
 }  // namespace
 
 void SdlGame::prefetch() {
-    prefetched_ = true;
+    prefetchedFor_ = shownScene_;
     SceneLibrary& scenes = engine_->scenes();
-    for (const std::string& name : scenes.buildList()) {
-        std::vector<LoadError> errors;  // said when the scene is loaded
-        if (const SceneData* scene = scenes.Get(name, errors))
-            for (const ObjectData& root : scene->roots) PrefetchObject(*pictures_, root);
+    // The scenes after this one in the build come first (the menu's first level, a level's
+    // next), wrapping round to the menu.
+    std::vector<std::string> others(scenes.buildList().begin(), scenes.buildList().end());
+    const auto here = std::find(others.begin(), others.end(), shownScene_);
+    const bool inBuild = here != others.end();
+    if (inBuild) {
+        std::rotate(others.begin(), here, others.end());
+        others.erase(others.begin());
+    }
+    // A page keeps what it readies in memory, which holds the openings only; an art cache on
+    // disk takes every picture, this scene's later ones too.
+    for (const bool opening : {true, false}) {
+        if (!opening && !pictures_->workers()) break;
+        if (!opening && inBuild) others.push_back(shownScene_);
+        for (const std::string& name : others) {
+            std::vector<LoadError> errors;  // said when the scene is loaded
+            if (const SceneData* scene = scenes.Get(name, errors))
+                for (const ObjectData& root : scene->roots) PrefetchObject(*pictures_, root, opening);
+        }
     }
 }
 

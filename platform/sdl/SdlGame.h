@@ -76,9 +76,10 @@ public:
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr double kFramePeriod = 1.0 / 60.0;
     static constexpr int kSignalPollMs = 50;  // longest wait before a quit signal is seen
-    // After the first frame has been on screen this long, the pictures of every scene of the
-    // build are rasterised into the art cache in the background (Pictures::Prefetch), so that a
-    // scene entered for the first time reads its pictures instead of rasterising them.
+    // Once a scene has been on screen this long (its own pictures come first), the pictures
+    // the other scenes of the build open with are readied (Pictures::Prefetch), the scenes
+    // after it in the build first, so that a scene entered for the first time opens sharp;
+    // then, where an art cache keeps them, the rest of their pictures.
     static constexpr double kPrefetchAfter = 1.0;
 
     // Opens SDL, the window, the renderer, the font and (if there is a device) audio. Null,
@@ -123,6 +124,9 @@ private:
     void pointerUp(Vec2 windowPoint);
     void escape();
     void updateLetterbox();
+    // Full screen asked for and not granted (no window manager): the window is made as large
+    // as its display by hand, so SDL's idea of its size and the drawn one agree again.
+    void coverDisplay();
     bool finished() const;
     bool portrait() const;
     void prefetch();
@@ -160,7 +164,12 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
-    bool prefetched_ = false;
+    int sizeMismatch_ = 0;  // frames in a row in which SDL's size and the X window's differ
+    // Frames a window manager gets to grant full screen before the game does it by hand.
+    static constexpr int kFullscreenGrace = 20;
+    std::string shownScene_;       // the scene of the last frame, and when it came
+    double shownSceneSince_ = 0.0;
+    std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
     double firstPresent_ = 0.0;
     bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;

@@ -16,6 +16,7 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
 using IoErrorHandler = int (*)(Display*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
 
 // Xlib calls the handler on the main thread, from inside SDL's own calls.
 Display* display = nullptr;
@@ -27,6 +28,7 @@ Sync sync = nullptr;
 ErrorHandler previous = nullptr;
 SetIoErrorHandler setIoErrorHandler = nullptr;
 IoErrorHandler previousIo = nullptr;
+GetWindowAttributes getWindowAttributes = nullptr;
 
 int onXError(Display* d, XErrorEvent* e) {
     // Requests SDL still makes to the destroyed window fail harmlessly.
@@ -68,7 +70,18 @@ void WatchX11Window(SDL_Window* window) {
     setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(
         SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
     if (setIoErrorHandler) previousIo = setIoErrorHandler(onXIoError);
+    getWindowAttributes = reinterpret_cast<GetWindowAttributes>(
+        SDL_LoadFunction(xlib, "XGetWindowAttributes"));
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify
+}
+
+bool X11WindowSize(int* w, int* h) {
+    if (!display || !watched || gone || !getWindowAttributes) return false;
+    XWindowAttributes attributes;
+    if (!getWindowAttributes(display, watched, &attributes)) return false;
+    *w = attributes.width;
+    *h = attributes.height;
+    return true;
 }
 
 void SyncX11Window() {
@@ -84,6 +97,7 @@ void UnwatchX11Window() {
     xlib = nullptr;
     setErrorHandler = nullptr;
     sync = nullptr;
+    getWindowAttributes = nullptr;
     previous = nullptr;
     display = nullptr;
     watched = 0;
@@ -104,6 +118,7 @@ void WatchX11Window(SDL_Window*) {}
 void SyncX11Window() {}
 void UnwatchX11Window() {}
 bool X11WindowGone(const SDL_Event*) { return false; }
+bool X11WindowSize(int*, int*) { return false; }
 
 #endif
 

@@ -16,5 +16,9 @@ void SyncX11Window();
 void UnwatchX11Window();
 // The watched window has been destroyed (seen in `event`, or in an error since).
 bool X11WindowGone(const SDL_Event* event = nullptr);
+// The watched window's size as the X server has it, which is what is drawn: SDL's own idea
+// can differ (asked for full screen with no window manager to grant it, SDL takes the screen's
+// size while the window keeps its own). False when there is no watched X window.
+bool X11WindowSize(int* w, int* h);
 
 }  // namespace pw

@@ -310,6 +310,32 @@ TEST(LevelPlaythrough, TapsReachWhatIsOnTopAndEveryCueComesAndGoes) {
     }
 }
 
+// On a 4:3 tablet the HUD keeps to the top edge, in the sky above the pictures: clear of the
+// art (a badge over a temple roof), as the bar keeps to the bottom edge below the walk.
+TEST(LevelPlaythrough, OnATabletTheHudIsClearOfTheArt) {
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        SCOPED_TRACE(scene);
+        LevelRig rig;
+        rig.Load(scene);
+        rig.Frames(1, 0.0f);
+        DrawList list;
+        BuildDrawList(rig.engine().roots(), nullptr, list, kTablet.reach);
+        int hud = 0;
+        for (const DrawItem& item : list.items) {
+            if (item.sprite == "art/ui/badge.svg" || item.sprite == "art/ui/timer.svg" ||
+                item.sprite == "art/ui/round.svg") {
+                EXPECT_GE(item.rect.bottom, 540.0f) << item.sprite;
+                EXPECT_LE(item.rect.bottom + item.rect.height, 720.0f) << item.sprite << " on screen";
+                ++hud;
+            }
+            if (item.sprite == "art/ui/bar.svg") {
+                EXPECT_EQ(item.rect.bottom, -720.0f);
+            }
+        }
+        EXPECT_EQ(hud, 5) << "three badges, the countdown and the pause button";
+    }
+}
+
 TEST(LevelPlaythrough, TheGameOverPanelTakesTheTapsBesideItsButtons) {
     LevelRig rig;
     rig.Load("youxi1");

@@ -119,13 +119,20 @@ function pixels(png, job) {
   const img = decode(png);
   const px = img.px;
   if (job.kind === 'edges') {
-    // Columns at either edge whose every pixel is the bar colour.
+    // Columns at either edge, and rows at the top and the bottom, whose every pixel is the bar
+    // colour.
     const bar = (x) => {
       for (let y = 0; y < img.height; y += 3)
         if (px(x, y).some((v, k) => Math.abs(v - job.bars[k]) > 3)) return false;
       return true;
     };
-    return { width: img.width, height: img.height, left: bar(0), right: bar(img.width - 1) };
+    const row = (y) => {
+      for (let x = 0; x < img.width; x += 3)
+        if (px(x, y).some((v, k) => Math.abs(v - job.bars[k]) > 3)) return false;
+      return true;
+    };
+    return { width: img.width, height: img.height, left: bar(0), right: bar(img.width - 1),
+             top: row(0), bottom: row(img.height - 1) };
   }
   if (job.kind === 'band') {
     // One horizontal band, sampled, for comparing two frames.
@@ -157,8 +164,8 @@ async function until(test, seconds, what) {
 async function noBars(what) {
   await until(async (png) => {
     const e = await pixels(png, { kind: 'edges', bars: kBars });
-    return (!e.left && !e.right) || e;
-  }, 20, `${what}: bar columns at the edges`);
+    return (!e.left && !e.right && !e.top && !e.bottom) || e;
+  }, 20, `${what}: bars at the edges`);
 }
 
 const menuLoaded = nextLine(/^scene play loaded$/, 60, 'scene play loaded');
@@ -184,9 +191,11 @@ await until(async (png) => {
   return differ > 200 || differ;
 }, 10, 'the walker moving');
 
-// At 20:9 the canvas still covers the whole screen.
+// At 20:9 the canvas still covers the whole screen, and so it does at 4:3 (a tablet).
 await page.setViewportSize({ width: 868, height: 390 });
 await noBars('the level at 20:9');
+await page.setViewportSize({ width: 520, height: 390 });
+await noBars('the level at 4:3');
 await page.setViewportSize({ width: 844, height: 390 });
 
 // The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad.

@@ -274,6 +274,37 @@ TEST_F(PicturesPreviews, DrawnFirstThenWhole) {
            });
 }
 
+// Without workers (a page), a picture that the next scene opens with is made whole in a frame
+// with nothing on screen left to sharpen, so the scene's first frame shows it whole; one that
+// would not fit in the budget beside what is held is left to be made when drawn.
+TEST_F(PicturesPreviews, APrefetchedPictureIsWholeInItsFirstFrame) {
+    const std::vector<std::uint32_t> whole = Whole();
+    std::ofstream(dir + "/next.svg") << kPicture;
+    PlantPreview(kPicture, kGreen);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+        Pictures pictures(renderer, dir);
+        pictures.PreviewFirst();
+        Painter painter(renderer, pictures);
+        const CanvasRect rect{-480.0f, -240.0f, 960.0f, 480.0f};
+        test::PaintOne(painter, "pic.svg", rect);
+        EXPECT_EQ(Pixels(target)[kCentre], kGreen) << "the scene on screen, from its preview";
+        pictures.Prefetch("next.svg", {960.0f, 480.0f});
+        pictures.Prefetch("huge.svg", {1.0e6f, 1.0e6f});  // never made: it cannot fit
+        pictures.StartRefining();
+        EXPECT_TRUE(pictures.Collect()) << "the picture on screen is made whole first";
+        test::PaintOne(painter, "pic.svg", rect);
+        EXPECT_FALSE(pictures.Collect()) << "then the next scene's, off screen";
+        EXPECT_FALSE(pictures.Collect());
+        test::PaintOne(painter, "next.svg", rect);
+        EXPECT_EQ(Pixels(target), whole) << "whole in its first frame";
+        EXPECT_FALSE(pictures.Collect()) << "nothing left to sharpen";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 // The preview of what a picture was is never drawn for what it is; an unreadable preview
 // says so once. Either way the picture comes as if it had none: coarse, then whole.
 TEST_F(PicturesPreviews, AStaleOrBrokenPreviewIsPassedOver) {

@@ -85,6 +85,25 @@ TEST(PlayExe, ScreenshotOfALetterboxedWindow) {
     std::remove(png.c_str());
 }
 
+// A 4:3 tablet: no bars; the scene goes on above and below the pictures to the very edges.
+TEST(PlayExe, ScreenshotOfATabletWindowIsFilled) {
+    const std::string png = TempPath("tablet.png");
+    const Outcome run = Play("SDL_VIDEODRIVER=offscreen",
+                             "--window 1024x768 --exit-after-frames 3 --screenshot '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    ASSERT_EQ(shot->w, 1024);
+    ASSERT_EQ(shot->h, 768);
+    for (int x : {4, 512, 1019}) {
+        const Rgb top = PixelAt(shot, x, 1), bottom = PixelAt(shot, x, 766);
+        EXPECT_GT(top.b, 150) << "sky at the top edge, x " << x;
+        EXPECT_GT(bottom.g, 120) << "ground at the bottom edge, x " << x;
+    }
+    SDL_FreeSurface(shot);
+    std::remove(png.c_str());
+}
+
 TEST(PlayExe, AScreenshotThatCannotBeWrittenFails) {
     const Outcome run = Play("SDL_VIDEODRIVER=offscreen",
                          "--exit-after-frames 1 --screenshot /nonexistent/dir/shot.png");
