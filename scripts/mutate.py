@@ -17,8 +17,9 @@ from the tree at each run), never in the tree itself, and built there with the `
 (incrementally: a mutant costs one file's compile, the links and the tests). A mutant that
 does not build is stillborn and not counted. The tests a mutant runs depend on where it is:
 the C++ of the game, the platforms and the tools run pw_tests (stopping at the first failure)
-and then the ctest cases that start the executable; the JNI side runs pw_jvm_tests; the Java
-runs the JVM tests of the Java sources. One line per mutant and a summary per PATH go to
+and then the ctest cases that start the executable (but the two slowest); the Android side,
+its Java included, runs pw_jvm_tests, the JVM that runs the bridge and the Java the tests
+compile. One line per mutant and a summary per PATH go to
 standard output and to build/mutate/results.txt.
 """
 
@@ -28,6 +29,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -180,13 +182,12 @@ def refresh_scratch():
 def tests_for(path):
     """The commands that test a mutant of `path`, run in the scratch build; each must pass."""
     gtest = [os.path.join(BUILD, "tests", "pw_tests"), "--gtest_fail_fast", "--gtest_brief=1"]
-    # The fake ad's window-close case alone takes 40 s; the other cases cover its code.
-    shells = ["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-R",
-              "^(smoke_window|startup_)", "-E", "startup_close_in_ad"]
+    # Without the two that take 45 s each (the window smoke test and the fake ad's window
+    # closed from outside): the start-up cases cover most of their code in 10 s.
+    shells = ["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-R", "^startup_",
+              "-E", "startup_close_in_ad"]
     jvm = [os.path.join(BUILD, "tests", "platform", "android", "pw_jvm_tests"), "--gtest_fail_fast"]
-    if path.endswith(".java"):
-        return [["ctest", "--test-dir", BUILD, "-j", JOBS, "--timeout", "120", "-L", "java"]]
-    if path.startswith("platform/android/"):
+    if path.startswith("platform/android/"):  # the Java runs in the same JVM tests
         return [jvm]
     if path.startswith("platform/web/"):
         return [["scripts/web_test.sh"]]
@@ -194,14 +195,17 @@ def tests_for(path):
 
 
 def build_targets(path):
-    if path.endswith(".java"):
-        return None  # everything: the Java tests are built by custom targets
-    if path.startswith("platform/android/"):
+    if path.startswith("platform/android/"):  # its Java is compiled for them by javac
         return ["pw_jvm_tests"]
     return ["pw_tests", "partywalk"]
 
 
 def main():
+    global WORK, SCRATCH, BUILD
+    # Stopped from outside (even when started in the background, where SIGINT is ignored),
+    # the mutant in hand is taken out before the script ends.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("paths", nargs="*")
     ap.add_argument("--sample", type=int, default=0, help="mutants per PATH (0: all)")
@@ -210,10 +214,20 @@ def main():
     ap.add_argument("--list", action="store_true", help="print the chosen mutants, run nothing")
     ap.add_argument("--edit", nargs=3, action="append", default=[], metavar=("FILE", "OLD", "NEW"),
                     help="a mutant of one's own: the first OLD in FILE replaced by NEW (repeatable)")
+    ap.add_argument("--edits", help="a file of mutants of one's own, one a line as JSON: "
+                    "[FILE, OLD, NEW] (what --edit takes); a pass's survivors, measured again "
+                    "after the sources moved")
     ap.add_argument("--no-shells", action="store_true",
                     help="run only the gtest binaries, not the ctest cases that start the executable")
-    ap.add_argument("--results", default=os.path.join(WORK, "results.txt"))
+    ap.add_argument("--results", default=None)
+    ap.add_argument("--scratch", default=WORK,
+                    help="the folder of the scratch copy and its build (one run at a time each)")
     args = ap.parse_args()
+    WORK = os.path.abspath(args.scratch)
+    SCRATCH = os.path.join(WORK, "src")
+    BUILD = os.path.join(SCRATCH, "build", "fast")
+    if args.results is None:
+        args.results = os.path.join(WORK, "results.txt")
 
     only = None
     if args.only:
@@ -239,6 +253,10 @@ def main():
         chosen += sorted(candidates, key=lambda c: (c[1], c[2], c[3], c[4]))
         print(f"# {group}: {len(candidates)} mutants chosen", file=sys.stderr)
 
+    if args.edits:
+        import json
+        with open(args.edits) as f:
+            args.edit += [json.loads(line) for line in f if line.strip()]
     for path, old, new in args.edit:
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             lines = f.read().split("\n")
@@ -246,7 +264,9 @@ def main():
         if not at:
             sys.exit(f"mutate: {path} has no {old!r}")
         n, col = at[0]
-        chosen.append((path, path, n, col, "edit", lines[n][:col] + new + lines[n][col + len(old):]))
+        parts = path.split("/")
+        group = "/".join(parts[:2] if parts[0] == "platform" else parts[:1])
+        chosen.append((group, path, n, col, "edit", lines[n][:col] + new + lines[n][col + len(old):]))
 
     if args.list:
         for group, path, n, col, op, new in chosen:
@@ -285,9 +305,9 @@ def main():
             else:
                 verdict, why = "survived", ""
                 for test in tests_for(path):
-                    if args.no_shells and test[0] == "ctest" and "^(smoke_window|startup_)" in test:
+                    if args.no_shells and test[0] == "ctest" and "^startup_" in test:
                         continue
-                    code, log = run(test, SCRATCH, 900)
+                    code, log = run(test, SCRATCH, 300)
                     if code != 0:
                         verdict = "killed"
                         failed = re.findall(r"\[  FAILED  \] (\S+)|\d+ - (\S+) \(Failed|Timeout\)", log)

@@ -202,7 +202,7 @@ TEST(PartywalkCommandLine, FolderThatIsNotAnAssetSetExitsWithStatus1) {
 }
 
 TEST(PartywalkCommandLine, UsageErrorsExitWithStatus2) {
-    for (const char* args : {"sim --bogus", "check extra", "--window 12", "--ad-result maybe",
+    for (const char* args : {"sim --bogus", "check extra", "check previews", "--window 12", "--ad-result maybe",
                              "--fullscreen sim", "sim /no/such/script", "icon a.svg b.png",
                              "icon a.svg b.png --size 8 --pad 0.5", "icon a.svg b.png --size 8 --corner 0.6"}) {
         SCOPED_TRACE(args);
@@ -233,6 +233,14 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         auto o = partywalk(args);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), message);
+    }
+    // The ends of the range are frame counts (0: until the player quits): the game goes on to
+    // open its window, which fails here for want of a display.
+    for (const char* args : {"--exit-after-frames 0", "--exit-after-frames 1000000000"}) {
+        SCOPED_TRACE(args);
+        auto o = pw::test::RunPartywalk(args, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err.rfind("partywalk: cannot open a window: ", 0), 0u) << o.err;
     }
 }
 
@@ -276,7 +284,7 @@ TEST(PartywalkCommandLine, LostOutputExitsWithStatus1) {
         {">/dev/full", "No space left on device"}, {">&-", "standard output is closed"}};
     const std::pair<std::string, std::string> commands[] = {
         {"check " + kPlain, ""}, {"sim " + kPlain, "print scene\n"}, {"sim --trace " + kPlain, ""},
-        {"--help", ""}};
+        {"previews --check", ""}, {"--help", ""}};
     for (const auto& [redirect, why] : outputs)
         for (const auto& [args, script] : commands) {
             SCOPED_TRACE(args + " " + redirect);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>  // getpid
 
 #include <cstdlib>
@@ -23,7 +24,8 @@ void PushKey(SDL_Keycode key) {
 }
 
 // F1 shows and hides it over a level: ImGui starts, draws over the game's frames and shuts
-// down in the real loop, and the level runs on beneath it.
+// down in the real loop, and the level runs on beneath it. It writes the game's Chinese texts
+// with the game's own font.
 TEST(Inspector, F1ShowsItOverTheRunningGame) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -33,6 +35,7 @@ TEST(Inspector, F1ShowsItOverTheRunningGame) {
 
     int turn = 0;
     float timerWhileShown = 0.0f;
+    bool chineseGlyphs = false;
     PlayProbe probe;
     probe.beforeEvents = [&](Engine& engine) {
         ++turn;
@@ -41,6 +44,9 @@ TEST(Inspector, F1ShowsItOverTheRunningGame) {
         if (turn == 29) {
             Component* level = FindLevelController(engine);
             timerWhileShown = level->type().field("Timer")->get<float>(*level);
+            const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
+            chineseGlyphs = atlas && !atlas->Fonts.empty() &&
+                            atlas->Fonts[0]->FindGlyphNoFallback(0x6E38) != nullptr;  // 游
         }
         return turn < 40;
     };
@@ -50,6 +56,7 @@ TEST(Inspector, F1ShowsItOverTheRunningGame) {
     ::unsetenv("SDL_RENDER_DRIVER");
     EXPECT_GT(timerWhileShown, 0.0f);
     EXPECT_LT(timerWhileShown, 40.0f) << "the level runs on under the overlay";
+    EXPECT_TRUE(chineseGlyphs) << "the game's font merged into the inspector's";
 }
 
 }  // namespace

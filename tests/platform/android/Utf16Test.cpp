@@ -16,6 +16,9 @@ TEST(Utf16, WellFormedTextRoundTrips) {
         EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
     }
     EXPECT_EQ(Utf8ToUtf16("😀"), u"\xD83D\xDE00");
+    // The ends of each length of UTF-8, the last code point of all among them.
+    EXPECT_EQ(Utf8ToUtf16("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+              u"\x7F\x80\x7FF\x800\xFFFF\xD800\xDC00\xDBFF\xDFFF");
 }
 
 TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
@@ -34,6 +37,8 @@ TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.in), c.out) << testing::PrintToString(c.in);
     EXPECT_EQ(Utf16ToUtf8(u"\xDC00x\xD800"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(u"\xDFFF\xD7FF\xE000"), "\xEF\xBF\xBD\xED\x9F\xBF\xEE\x80\x80")
+        << "the last low surrogate alone, and the code points either side of the surrogates";
 }
 
 }  // namespace

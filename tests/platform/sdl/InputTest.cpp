@@ -56,8 +56,6 @@ SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
 
 constexpr Vec2 kLeft{-300.0f, 0.0f}, kRight{300.0f, 0.0f}, kNowhere{0.0f, -400.0f};
 
-// Each turn's events are pushed before that turn of the loop reads them; the clicks and back
-// keys the scene saw, in order.
 // SDL's drivers for the length of one test, so that tests run after it (of the executable
 // without a display, say) see the environment they were started in.
 class DummyDrivers {
@@ -81,10 +79,17 @@ private:
     std::array<std::optional<std::string>, 3> saved_;
 };
 
-std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns) {
+// Each turn's events are pushed before that turn of the loop reads them; the clicks and back
+// keys the scene saw, in order, and "ended after turn N" when the loop ended before the turns
+// did. With `rightQuits`, a click on Right quits the game as the menu's quit button does.
+std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, bool rightQuits = false) {
     const DummyDrivers drivers;
     World w{{"s", kScene}};
     w.Load("s");
+    if (rightQuits)
+        test::Probe::react = [&](test::Probe& p, std::string_view callback) {
+            if (p.who() == "Right" && callback == "Poke") w.engine.Quit();
+        };
     std::size_t turn = 0;
     SdlOptions options;
     options.assetsDir = PW_ASSETS_DIR;
@@ -110,6 +115,7 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns) 
     std::vector<std::string> seen;
     for (const std::string& entry : w.Take())
         if (entry.ends_with(".Poke") || entry.ends_with(".Back")) seen.push_back(entry);
+    if (turn < turns.size()) seen.push_back("ended after turn " + std::to_string(turn));
     return seen;
 }
 
@@ -135,6 +141,13 @@ TEST(SdlInput, AClickIsAPressAndAReleaseOnTheSameButton) {
          {"Left.Poke"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Play(c.turns), c.seen) << c.what;
+}
+
+// The scene's own quit (the menu's quit button) ends the loop in the turn it was clicked.
+TEST(SdlInput, AQuitFromTheSceneEndsTheLoopAtOnce) {
+    const std::vector<std::vector<SDL_Event>> turns{{Down(kLeft), Up(kLeft)}, {Down(kRight), Up(kRight)},
+                                                    {Down(kLeft), Up(kLeft)}, {}};
+    EXPECT_EQ(Play(turns, true), (Seen{"Left.Poke", "Right.Poke", "ended after turn 2"}));
 }
 
 // Esc on the desktop and the Android back key (SDLK_AC_BACK) are the back key; a held key's

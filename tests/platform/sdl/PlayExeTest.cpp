@@ -26,12 +26,13 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "pw_play_" + std::to_string(::getpid()) + "_" + name;
 }
 
-// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen". Rasterised art is cached
-// in a scratch folder, not the user's.
+// `env` is put before the command, e.g. "SDL_VIDEODRIVER=offscreen"; SDL's drivers are
+// otherwise its own choice, whatever tests run before in this process set. Rasterised art is
+// cached in a scratch folder, not the user's.
 Outcome Play(const std::string& env, const std::string& args) {
     const std::string err = TempPath("err");
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY LSAN_OPTIONS=suppressions='" PW_FIXTURES_DIR
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER LSAN_OPTIONS=suppressions='" PW_FIXTURES_DIR
         "/../app/lsan.supp' XDG_CACHE_HOME='" + TempPath("cache") + "' " + env + " '"
         PW_PARTYWALK_EXE "' " + args + " 2>'" + err + "'";
     const int raw = std::system(command.c_str());
