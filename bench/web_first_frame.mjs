@@ -1,41 +1,60 @@
-// The page's first presented frame beside the floor's, in Debian's Chromium, headless, on a
-// phone's landscape screen (844x390 at a pixel ratio of 3): each page's own "first frame at N
-// ms" line (performance.now() at its first present), loads taken in turn, medians printed.
-// Usage: node bench/web_first_frame.mjs WEB_DIR [LOADS]   (WEB_DIR: build/web, as
+// The page's first presented frame and its download beside the floor's, in Debian's Chromium,
+// headless, on a phone's landscape screen (844x390 at a pixel ratio of 3), files served
+// gzip-compressed as a host serves them (scripts/web_serve.mjs): each page's own "first frame at
+// N ms" line (performance.now() at its first present) and the bytes the server sent for it,
+// game and floor loaded in turn, each load in a fresh browser context, medians printed.
+// --phone: a mid-range phone on a mobile network, by Chromium's own throttling: 9 Mbit/s down,
+// 150 ms round trip, the CPU four times slower.
+// Usage: node bench/web_first_frame.mjs WEB_DIR [LOADS] [--phone]   (WEB_DIR: build/web, as
 // scripts/web.sh --no-serve builds it; LOADS: 5 unless given; playwright-core is the browser
 // test's, installed by scripts/web_test.sh)
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
-import { serve } from '../tests/web/serve.mjs';
+import { serve } from '../scripts/web_serve.mjs';
 
 const { chromium } = createRequire(new URL('../tests/web/package.json', import.meta.url))('playwright-core');
 
-const webDir = resolve(process.argv[2] || 'build/web');
-const loads = Number(process.argv[3] || 5);
-const { origin, server } = await serve(webDir);
+const args = process.argv.slice(2);
+const phone = args.includes('--phone');
+const [dir, count] = args.filter((a) => a !== '--phone');
+const webDir = resolve(dir || 'build/web');
+const loads = Number(count || 5);
+const host = await serve(webDir);
 const browser = await chromium.launch({
   executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
   headless: true,
   args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
 });
 
-// One load of PAGE in a fresh context: milliseconds to its first frame.
+// One load of PAGE in a fresh context: milliseconds to its first frame, bytes sent for it.
 async function firstFrame(page) {
   const context = await browser.newContext({
     viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+    serviceWorkers: 'block',  // a first visit: nothing kept from before
   });
   const tab = await context.newPage();
+  if (phone) {
+    const cdp = await context.newCDPSession(tab);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
+    });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  }
+  const before = host.sent();
   const seen = new Promise((ok, no) => {
     tab.on('console', (m) => {
       const match = /^first frame at (\d+) ms/.exec(m.text());
       if (match) ok(Number(match[1]));
     });
-    setTimeout(() => no(new Error(`${page}: no first frame within 60 s`)), 60000);
+    setTimeout(() => no(new Error(`${page}: no first frame within 120 s`)), 120000);
   });
-  await tab.goto(`${origin}/${page}`);
+  await tab.goto(`${host.origin}/${page}`);
   const ms = await seen;
+  let bytes = 0;
+  for (const [path, n] of host.sent()) bytes += n - (before.get(path) || 0);
   await context.close();
-  return ms;
+  return { ms, bytes };
 }
 
 const median = (v) => {
@@ -48,7 +67,11 @@ for (let i = 0; i < loads; ++i) {
   floor.push(await firstFrame('floor.html'));
 }
 await browser.close();
-server.close();
-console.log(`game ${game.join(' ')} ms, median ${median(game)}`);
-console.log(`floor ${floor.join(' ')} ms, median ${median(floor)}`);
-console.log(`ratio ${(median(game) / median(floor)).toFixed(2)}`);
+host.server.close();
+const ms = (runs) => runs.map((r) => r.ms);
+const bytes = (runs) => median(runs.map((r) => r.bytes));
+console.log(`profile ${phone ? 'phone (9 Mbit/s, 150 ms RTT, CPU 4x slower)' : 'unthrottled'}`);
+console.log(`game ${ms(game).join(' ')} ms, median ${median(ms(game))}; ${bytes(game)} bytes sent`);
+console.log(`floor ${ms(floor).join(' ')} ms, median ${median(ms(floor))}; ${bytes(floor)} bytes sent`);
+console.log(`ratio first frame ${(median(ms(game)) / median(ms(floor))).toFixed(2)}, ` +
+            `download ${(bytes(game) / bytes(floor)).toFixed(2)}`);

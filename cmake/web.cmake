@@ -24,6 +24,29 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 if(NOT PW_CORE_ONLY)
+  # A page is downloaded on a player's first visit, on a phone's network: its code is built for
+  # size, across all of it at link time (-flto reaches the C++ library too, whose link-time
+  # build emscripten ships), and wasm-opt and the JavaScript minifier run at -Oz. Faster to
+  # fetch and to compile: on a phone the first frame waits mostly for those two.
+  add_compile_options(-Oz -flto)
+  add_link_options(-Oz -flto)
+
+  # The folder a host serves (PW_WEB_PAGE_DIR): the pages around their programs, the manifest
+  # and its icons, the service worker with this build's files and hashes (platform/web/pack.mjs).
+  set(PW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the built pages go")
+  find_program(PW_NODE node REQUIRED)
+  set(web "${CMAKE_SOURCE_DIR}/platform/web")
+  file(GLOB pw_web_icons CONFIGURE_DEPENDS "${web}/icons/*")
+  add_custom_command(
+    OUTPUT "${PW_WEB_PAGE_DIR}/sw.js"
+    COMMAND "${PW_NODE}" "${web}/pack.mjs" "${CMAKE_BINARY_DIR}" "${PW_WEB_PAGE_DIR}"
+    DEPENDS partywalk floor "${web}/pack.mjs" "${web}/index.html" "${web}/sw.js"
+            "${web}/partywalk.webmanifest" ${pw_web_icons} "${CMAKE_SOURCE_DIR}/assets/art/ui/title.svg"
+    VERBATIM)
+  add_custom_target(page ALL DEPENDS "${PW_WEB_PAGE_DIR}/sw.js")
+endif()
+
+if(NOT PW_CORE_ONLY)
   # By path: -lSDL2 would make emcc fetch its own port. SDL2_image's installed CMake config
   # asks for a JPEG library it was not built with, so none of the configs are used.
   add_library(PkgConfig::SDL2 INTERFACE IMPORTED)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders the launcher icon's PNGs from platform/icon/launcher.svg (drawn by scripts/make_art.py)
-# with the game's own rasteriser (`partywalk icon`), so no outside converter is needed. The PNGs
-# are kept in the repository: the Android build runs where only the SDK and NDK are, with no
-# desktop build of the game to render them. Rerun after changing the icon; --check (a test)
-# writes nothing and fails while any PNG is not the icon as it now is.
+# Renders the launcher icon's PNGs, Android's and the web page's, from platform/icon/launcher.svg
+# (drawn by scripts/make_art.py) with the game's own rasteriser (`partywalk icon`), so no outside
+# converter is needed. The PNGs are kept in the repository: the Android build runs where only the
+# SDK and NDK are, and the web build has no desktop build of the game to render them with.
+# Rerun after changing the icon; --check (a test) writes nothing and fails while any PNG is not
+# the icon as it now is.
 #
 # Usage: scripts/make_icons.sh [--check] [PARTYWALK_EXE]   (default: build/dev/partywalk)
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
@@ -41,5 +42,16 @@ for row in "${android_icons[@]}"; do
     render "$res/mipmap-$folder/$name.png" "$(awk "BEGIN { print int($dp * $scale + 0.5) }")" \
       "$pad" "$corner" "$background"
   done
+done
+# The web app manifest's icons (platform/web/partywalk.webmanifest): purpose any, rounded as
+# ic_launcher is; purpose maskable, the picture within the middle 80 % that any mask keeps.
+readonly web_icons=(
+  "icon-192|192|0|0.2|"
+  "icon-512|512|0|0.2|"
+  "icon-maskable-512|512|0.1|0|picture"
+)
+for row in "${web_icons[@]}"; do
+  IFS='|' read -r name size pad corner background <<<"$row"
+  render "platform/web/icons/$name.png" "$size" "$pad" "$corner" "$background"
 done
 [ $failed = 0 ] || { [ ${#check[@]} = 0 ] || echo "make_icons: the icons are behind $svg: scripts/make_icons.sh writes them" >&2; exit 1; }

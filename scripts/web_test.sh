@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The web checks. First the engine, level, ads and sim tests built with emscripten and run
-# under node, then the game itself: built (scripts/web.sh --no-serve), and played with the
-# pinned playwright-core (tests/web/package-lock.json) in Debian's Chromium, headless, on a
-# phone-sized touch screen (tests/web/browser_test.mjs).
+# The web checks. First the engine, level, ads and sim tests built with emscripten (the
+# web-tests preset) and run under node, then the game itself: built (scripts/web.sh --no-serve),
+# and played with the pinned playwright-core (tests/web/package-lock.json) in Debian's
+# Chromium, headless, on a phone-sized touch screen: the game (tests/web/browser_test.mjs) and
+# the page as an app, loading, failing, installable and offline (tests/web/app_test.mjs).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
 scripts/deps.sh build web
-export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds acorn only there
 
 # Left out under node, and why:
 # - HostInbox.DeliversAtFrameStartOnlyToRegisteredReceivers, HostInbox.PostsFromManyThreadsAllArrive:
@@ -19,11 +19,8 @@ export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds acorn only there
 skip=HostInbox.DeliversAtFrameStartOnlyToRegisteredReceivers
 skip+=:HostInbox.PostsFromManyThreadsAllArrive
 skip+=:AssetFileTest.RefusesWhatIsNoRegularFileOrTooLarge
-emcmake cmake -S . -B build/web-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_CORE_ONLY=ON \
-  -DPW_GTEST_SOURCE_DIR=/usr/src/googletest -Dgtest_disable_pthreads=ON \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node" >/dev/null
-cmake --build build/web-tests -j "${PW_JOBS:-6}"
+cmake --preset web-tests >/dev/null
+cmake --build --preset web-tests -j "${PW_JOBS:-6}"
 # Debian's emscripten output needs node's experimental fetch off under node 18 and later.
 node --no-experimental-fetch build/web-tests/tests/pw_core_tests.js --gtest_filter="-$skip" \
   --gtest_brief=1
@@ -43,3 +40,4 @@ if [ "$major" -lt "${BASH_REMATCH[1]}" ]; then
 fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 node tests/web/browser_test.mjs build/web
+node tests/web/app_test.mjs build/web

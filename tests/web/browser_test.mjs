@@ -10,8 +10,8 @@
 import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
-import { inflateSync } from 'node:zlib';
-import { serve } from './serve.mjs';
+import { serve } from '../../scripts/web_serve.mjs';
+import { decode } from './png.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const kCanvasHeight = 1080;       // canvas units: the height fixes the scale
@@ -71,47 +71,6 @@ function at(x, y) {
 async function tap(x, y) {
   const p = at(x, y);
   await page.touchscreen.tap(p.x, p.y);
-}
-
-// A screenshot's pixels: Chromium writes 8-bit RGB or RGBA, not interlaced. Decoded here, not
-// in a second tab, which would hide the game's tab and pause it.
-function decode(png) {
-  let pos = 8, width = 0, height = 0, channels = 4;
-  const idat = [];
-  while (pos < png.length) {
-    const length = png.readUInt32BE(pos);
-    const type = png.toString('ascii', pos + 4, pos + 8);
-    const data = png.subarray(pos + 8, pos + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[12] !== 0) fail('unexpected PNG format');
-      channels = data[9] === 6 ? 4 : data[9] === 2 ? 3 : fail('unexpected PNG colour type');
-    } else if (type === 'IDAT') idat.push(data);
-    pos += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  const out = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? out[y * stride + i - channels] : 0;
-      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
-      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
-      let v = line[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      out[y * stride + i] = v & 255;
-    }
-  }
-  return { width, height, px: (x, y) => { const i = y * stride + x * channels; return [out[i], out[i + 1], out[i + 2]]; } };
 }
 
 // Pixel statistics of a screenshot.

@@ -1,0 +1,196 @@
+// The page as an app on a phone, in Debian's Chromium, headless, on a phone's landscape screen
+// with touch: the loading screen shows before the game's files have arrived and counts them in;
+// a start that fails (a bad URL parameter, a missing file) says why on the page; the manifest
+// meets Chromium's install criteria and its icons decode at their sizes; the service worker
+// takes the page and keeps the build; a second build's files replace the first's cache whole;
+// with the host gone, a reload draws the menu and a tap opens the first level.
+// Usage: node app_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
+import { chromium } from 'playwright-core';
+import { cp, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { serve } from '../../scripts/web_serve.mjs';
+import { writeWorker } from '../../platform/web/pack.mjs';
+import { decode } from './png.mjs';
+
+const webDir = resolve(process.argv[2] || 'build/web');
+const kPhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true,
+                 isMobile: true };
+const kSky = [110, 195, 240];  // the top of the menu's sky, the loading screen's too
+
+function fail(message) {
+  console.error(`app_test: FAILED: ${message}`);
+  process.exit(1);
+}
+const near = (a, b, d) => a.every((v, k) => Math.abs(v - b[k]) <= d);
+
+const host = await serve(webDir);
+const browser = await chromium.launch({
+  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
+});
+
+// A tab whose console lines can be waited for: next(pattern, seconds, what).
+async function open(context) {
+  const tab = await context.newPage();
+  const lines = [], waiters = [];
+  tab.on('console', (m) => {
+    lines.push(m.text());
+    for (const w of [...waiters]) if (w.pattern.test(m.text())) w.done(m.text());
+  });
+  tab.next = (pattern, seconds, what) => new Promise((ok) => {
+    const w = { pattern };
+    const timer = setTimeout(() => fail(`no "${what}" within ${seconds} s; seen:\n  ` +
+                                        lines.slice(-12).join('\n  ')), seconds * 1000);
+    w.done = (text) => { clearTimeout(timer); waiters.splice(waiters.indexOf(w), 1); ok(text); };
+    waiters.push(w);
+  });
+  return tab;
+}
+// The reason on the page of a start that failed, or a failure at the deadline.
+async function reasonShown(tab, what) {
+  await tab.waitForSelector('#why', { state: 'visible', timeout: 60000 })
+    .catch(() => fail(`${what}: no reason on the page`));
+  return tab.textContent('#why');
+}
+
+// Waits until the origin's caches are NAME alone, or fails at the deadline.
+async function onlyCache(tab, name, when) {
+  const end = Date.now() + 60000;
+  let names;
+  while (Date.now() < end) {
+    names = await tab.evaluate(() => caches.keys());
+    if (names.length === 1 && names[0] === name) return;
+    await tab.waitForTimeout(250);
+  }
+  fail(`${when} the caches are [${names}], not ${name} alone`);
+}
+
+// [SECTION] The loading screen, before the game's files have arrived
+{
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  let release;
+  const held = new Promise((ok) => { release = ok; });
+  await context.route(/partywalk\.wasm$/, async (route) => { await held; await route.continue(); });
+  const tab = await open(context);
+  const frame = tab.next(/^first frame at/, 60, 'first frame');
+  await tab.goto(`${host.origin}/index.html`);
+  // The data arrives, the program does not: the bar shows how far it has come.
+  await tab.waitForFunction(() => /^[1-9]\d?%$/.test(document.getElementById('step').textContent),
+                            null, { timeout: 30000 })
+    .catch(async () => fail(`the loading screen counts nothing: "${await tab.textContent('#step')}"`));
+  const img = decode(await tab.screenshot());
+  const top = img.px(img.width >> 1, 2), title = await tab.isVisible('#title');
+  if (!near(top, kSky, 12) || !title)
+    fail(`the loading screen is not the game's: sky ${top}, title shown ${title}`);
+  release();
+  await frame;
+  await tab.waitForSelector('#loading', { state: 'hidden', timeout: 10000 })
+    .catch(() => fail('the loading screen stays over the first frame'));
+  // The first tap asks for the whole screen (headless Chromium grants it).
+  const asked = tab.next(/^full screen$|^the browser keeps its own screen/, 10, 'full screen asked for');
+  await tab.touchscreen.tap(422, 195);
+  await asked;
+  await context.close();
+}
+
+// [SECTION] A failed start says why on the page
+{
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  const bad = await open(context);
+  await bad.goto(`${host.origin}/index.html?ad-result=sometimes`);
+  const why = await reasonShown(bad, 'a bad URL parameter');
+  if (!/could not start/.test(why) || !/ad-result/.test(why) || !/sometimes/.test(why))
+    fail(`the reason for a bad ad-result: "${why}"`);
+
+  await context.route(/partywalk\.data$/, (route) => route.fulfill({ status: 404, body: '' }));
+  const missing = await open(context);
+  await missing.goto(`${host.origin}/index.html`);
+  const gone = await reasonShown(missing, 'a missing file');
+  if (!/partywalk\.data could not be loaded \(404/.test(gone)) fail(`the reason for a missing file: "${gone}"`);
+  await context.close();
+}
+
+// [SECTION] Installable, kept by the service worker, replaced by the next build, played offline
+const appHost = await serve(webDir);  // the host that goes away
+const second = await mkdtemp(join(tmpdir(), 'partywalk-second-build-'));
+{
+  const context = await browser.newContext(kPhone);
+  const tab = await open(context);
+  const frame = tab.next(/^first frame at/, 60, 'first frame');
+  await tab.goto(`${appHost.origin}/index.html`);
+  await frame;
+
+  // The manifest and its icons, each decoded whole at the size it is listed with.
+  const manifest = JSON.parse(await (await fetch(`${appHost.origin}/partywalk.webmanifest`)).text());
+  for (const [field, value] of [['display', 'fullscreen'], ['orientation', 'landscape'],
+                                ['start_url', './index.html']])
+    if (manifest[field] !== value) fail(`the manifest's ${field} is ${manifest[field]}, not ${value}`);
+  if (!manifest.name || !manifest.short_name || !manifest.background_color || !manifest.theme_color)
+    fail('the manifest lacks a name, a short name or its colours');
+  const purposes = new Set();
+  for (const icon of manifest.icons) {
+    const response = await fetch(`${appHost.origin}/${icon.src}`);
+    if (!response.ok) fail(`${icon.src}: ${response.status}`);
+    const png = Buffer.from(await response.arrayBuffer());
+    let img;
+    try { img = decode(png); } catch (e) { fail(`${icon.src}: ${e.message}`); }
+    if (`${img.width}x${img.height}` !== icon.sizes) fail(`${icon.src} is ${img.width}x${img.height}, not ${icon.sizes}`);
+    purposes.add(`${icon.sizes} ${icon.purpose}`);
+  }
+  for (const want of ['192x192 any', '512x512 any', '512x512 maskable'])
+    if (!purposes.has(want)) fail(`the manifest has no ${want} icon`);
+  const cdp = await context.newCDPSession(tab);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  // A headless context is a private window, which Chromium never installs from: all else counts.
+  const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  if (errors.length) fail(`Chromium would not install it: ${JSON.stringify(errors)}`);
+
+  // The worker takes the page and keeps this build, in one cache named after it.
+  const cacheOf = async (dir) => `partywalk-${/partywalk-([0-9a-f]{16})/.exec(await readFile(join(dir, 'sw.js'), 'utf8'))[1]}`;
+  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 })
+    .catch(() => fail('the service worker did not take the page'));
+  const first = await cacheOf(webDir);
+  await onlyCache(tab, first, 'after the first load');
+
+  // A second build at the same address: its worker fills a cache of its own, and the first
+  // build's is gone whole; a reload is the second build, every file of it.
+  await cp(webDir, second, { recursive: true });
+  const page = await readFile(join(second, 'index.html'), 'utf8');
+  await writeFile(join(second, 'index.html'), page.replace('<title>', '<meta name="build" content="second">\n<title>'));
+  await writeWorker(second);
+  const next = await cacheOf(second);
+  appHost.setDir(second);
+  await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await onlyCache(tab, next, 'after a second build');
+  const kept = await tab.evaluate(async (name) => {
+    const cache = await caches.open(name);
+    const sizes = {};
+    for (const request of await cache.keys())
+      sizes[new URL(request.url).pathname.slice(1)] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+    return sizes;
+  }, next);
+  for (const [file, size] of Object.entries(kept))
+    if ((await stat(join(second, file))).size !== size) fail(`the cache's ${file} is not the second build's`);
+  if (!kept['partywalk.wasm'] || !kept['index.html']) fail(`the cache keeps only ${Object.keys(kept)}`);
+
+  // The network gone, host and all: a reload draws the menu, and a tap opens the first level.
+  await new Promise((ok) => { appHost.server.close(ok); appHost.server.closeAllConnections(); });
+  await context.setOffline(true);
+  const menu = tab.next(/^scene play loaded$/, 60, 'the menu offline');
+  const offlineFrame = tab.next(/^first frame at/, 60, 'first frame offline');
+  await tab.reload();
+  await menu;
+  await offlineFrame;
+  if (!(await tab.$('meta[name=build][content=second]'))) fail('offline, the page is not the second build');
+  const level = tab.next(/^scene youxi loaded$/, 30, 'the first level offline');
+  await tab.touchscreen.tap(422, 195 - 20 * 390 / 1080);
+  await level;
+  await context.close();
+}
+
+await rm(second, { recursive: true, force: true });
+await browser.close();
+host.server.close();
+console.log('app_test: passed');
