@@ -440,5 +440,66 @@ TEST(LevelPlaythrough, TheMusicSwitchKeepsTheMusicOff) {
     EXPECT_TRUE(musicPlays());
 }
 
+// A win worth the wait: each find is a moment (the companion rises to the party in a burst of
+// stars under a banner, with a jingle), the level clear a celebration with its own cheer, and the
+// last level ends in a finale in which the whole party walks across the stage.
+TEST(LevelPlaythrough, EachFindTheClearAndTheFinaleAreCelebrated) {
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        SCOPED_TRACE(scene);
+        const bool last = std::string(scene) == "youxi2";
+        LevelRig rig;
+        rig.Load(scene);
+        rig.Frames(1, 0.1f);
+        auto plays = [&](const char* path) {
+            auto* source = rig.engine().FindPath(path)->GetComponent<AudioSource>();
+            return rig.PlayCount(source);
+        };
+        GameObject& banner = *rig.engine().FindPath("Canvas/Joins/Banner");
+        for (auto [slot, key] : {std::pair{kSlotSwk, "Zbj"}, std::pair{kSlotTs, "Swk"}}) {
+            SCOPED_TRACE(key);
+            const std::string find = std::string("find") + key;
+            ASSERT_NE(TapAt(rig, slot), "");
+            ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
+            RunUntil(rig, [&] { return !rig.Shown("background2"); });
+            GameObject& moment = *rig.engine().FindPath(std::string("Canvas/Joins/") + key);
+            const int jingles = plays("Audio/SoundClear/Join");
+            EXPECT_FALSE(moment.activeSelf());
+            ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");
+            EXPECT_TRUE(moment.activeSelf()) << "the moment is at the spot where the companion was";
+            EXPECT_EQ(moment.localPosition.xy(), rig.Obj(find).Find("Tap")->localPosition.xy());
+            EXPECT_TRUE(banner.activeSelf());
+            EXPECT_EQ(plays("Audio/SoundClear/Join"), jingles + 1);
+            GameObject& figure = *moment.Find("Figure");
+            const float from = figure.localPosition.y;
+            rig.Frames(3, 0.1f);
+            EXPECT_GT(figure.localPosition.y, from) << "it rises to the party";
+            rig.Frames(30, 0.1f);
+            EXPECT_FALSE(moment.activeSelf()) << "over in a moment";
+            EXPECT_FALSE(banner.activeSelf());
+        }
+        ASSERT_EQ(TapAt(rig, kSlotZbj), "Canvas/Bar/Zbj");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance"); }));
+        rig.Frames(1, 0.1f);
+        GameObject* finale = rig.engine().FindPath("Canvas/Clear/Finale");
+        EXPECT_EQ(finale != nullptr, last) << "only the last level has a finale";
+        if (!last) {
+            EXPECT_EQ(plays("Audio/SoundClear/Cheer"), 1);
+            EXPECT_EQ(rig.PlayCount(rig.ctl().openTgSound), 0) << "the controller's own clear sound is left to it";
+            continue;
+        }
+        EXPECT_EQ(plays("Audio/SoundClear/Finale"), 1);
+        ASSERT_TRUE(finale->activeSelf());
+        // Six walkers, front to back, walk in from the left and are gone at the right.
+        const auto party = finale->children();
+        ASSERT_EQ(party.size(), 6u);
+        const float start = finale->localPosition.x;
+        EXPECT_LT(start + party.back()->localPosition.x, -1280.0f) << "all come in from beyond the widest view";
+        rig.Frames(45, 0.1f);
+        EXPECT_GT(finale->localPosition.x, start + 1500.0f) << "they walk";
+        rig.Frames(50, 0.1f);
+        EXPECT_FALSE(finale->activeSelf()) << "they have walked off and the screen comes to rest";
+    }
+}
+
 }  // namespace
 }  // namespace pw::test
