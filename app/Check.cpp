@@ -2,7 +2,7 @@
 #include <set>
 #include <tuple>
 
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "app/Commands.h"
 #include "tools/Output.h"
 #include "engine/AssetFile.h"  // DescribeBytes
@@ -74,7 +74,7 @@ void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
 
 int RunCheck(const CheckOptions& options) {
     std::string error;
-    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
+    auto boot = BootHeadless({options.common.assets, {}}, &error, options.common.isTestAd);
     if (!boot) {
         std::cerr << "partywalk check: " << error << '\n';
         return 1;

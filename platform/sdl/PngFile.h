@@ -24,8 +24,14 @@ bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::strin
 // `why` ("No space left on device").
 bool WriteFileWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why);
 
-// EncodePng, then WriteFileWhole.
+// The same for `name` in the open folder `folder`, resolved from it alone (a tool that walks a
+// tree it owns by descriptors, so that no link swapped in on the way leads it outside).
+bool WriteFileWholeAt(int folder, const std::string& name, const std::vector<unsigned char>& bytes,
+                      std::string& why);
+
+// EncodePng, then WriteFileWhole (or WriteFileWholeAt).
 bool WritePng(SDL_Surface* surface, const std::string& path, std::string& why);
+bool WritePngAt(SDL_Surface* surface, int folder, const std::string& name, std::string& why);
 
 // The suffix of the temporary files (NAME.XXXXXX.part): a tool that cleans a folder it owns
 // knows them by it.

@@ -114,10 +114,7 @@ void SdlGame::Attach(Engine& engine) {
     engine.AddObserver(loadFailures_);
 }
 
-void SdlGame::LoadFailures::LoadFailed(const std::vector<LoadError>& errors) {
-    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
-    game->failed_ = true;
-}
+void SdlGame::LoadFailures::LoadFailed(const std::vector<LoadError>&) { game->failed_ = true; }
 
 void SdlGame::ShowRewardAd(const std::string& award) {
     pressed_ = {};

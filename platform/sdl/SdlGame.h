@@ -89,7 +89,7 @@ public:
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
-    // Plays the engine's audio and reports its failed scene loads; call before Run. The engine
+    // Plays the engine's audio and ends with an error on a failed scene load; call before Run. The engine
     // must outlive this object, which lets go of it when destroyed.
     void Attach(Engine& engine);
     // Null for none; must outlive Run.
@@ -144,7 +144,7 @@ private:
     std::unique_ptr<Painter> painter_;  // draws with pictures_
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
-    // Every failed load is printed once, here, and ends the game with an error.
+    // A failed load ends the game with an error (the platform's report says why).
     struct LoadFailures : EngineObserver {
         explicit LoadFailures(SdlGame* g) : game(g) {}
         void LoadFailed(const std::vector<LoadError>& errors) override;
