@@ -3,11 +3,11 @@
 #include <SDL_image.h>
 #include <fcntl.h>     // openat, O_NOFOLLOW, O_EXCL
 #include <sys/stat.h>  // fstatat: a device or a pipe is written in place
-#include <unistd.h>
+#include <unistd.h>    // write, close, renameat, unlinkat
 
 #include <cerrno>
-#include <random>   // the temporary file's name
 #include <cstring>  // strerror
+#include <random>   // the temporary file's name
 
 namespace pw {
 

@@ -164,9 +164,9 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
-    int sizeMismatch_ = 0;  // frames in a row in which SDL's size and the X window's differ
-    // Frames a window manager gets to grant full screen before the game does it by hand.
-    static constexpr int kFullscreenGrace = 20;
+    double sizesApartSince_ = -1.0;  // since when SDL's size and the X window's differ; -1: they agree
+    // How long a window manager gets to grant full screen before the game does it by hand.
+    static constexpr double kFullscreenGrace = 1.0;
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
