@@ -31,12 +31,9 @@ std::unique_ptr<Boot> Boot::Create(const BootOptions& options, HostBridge& host,
 }
 
 bool Boot::LoadFirstScene(std::vector<LoadError>* errors) {
-    const auto& build = scenes->buildList();
-    if (build.empty()) {
-        if (errors) errors->push_back({"scenes/build.json", "", "", "the build list is empty"});
-        return false;
-    }
-    return engine->LoadSceneNow(build.front(), errors);
+    std::vector<LoadError> local;
+    const std::string* first = scenes->FirstScene(errors ? *errors : local);
+    return first && engine->LoadSceneNow(*first, errors);
 }
 
 }  // namespace pw

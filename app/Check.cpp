@@ -83,7 +83,7 @@ int RunCheck(const CheckOptions& options) {
     std::vector<LoadError> warnings;
     checkAssets(*boot->scenes, problems, warnings);
     std::size_t scenes = boot->scenes->buildList().size();
-    if (scenes == 0) problems.push_back({"scenes/build.json", "", "", "the build list is empty"});
+    boot->scenes->FirstScene(problems);  // a build with no first scene is a problem too
     StandardOutput out;
     for (const auto& p : problems) out.stream() << p.str() << '\n';
     for (const auto& w : warnings) out.stream() << w.str() << '\n';

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/Play.h"
+#include "engine/HostBridge.h"  // ScopedHostMessageTarget
 #include "platform/android/JniHostBridge.h"
 #include "platform/android/Logcat.h"
 #include "platform/android/NativeEntry.h"

@@ -28,7 +28,7 @@ struct WebRun {
     PageHost page;
     ConsoleReport console;
     std::unique_ptr<PlaySession> session;
-    std::optional<ScopedWebMessageTarget> messages;
+    std::optional<ScopedHostMessageTarget> messages;
 };
 
 void PageLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
