@@ -30,6 +30,7 @@ struct PlayOptions {
     std::string record;           // write the session to this file as a sim script; empty: no
     // Where SVG rasters are kept between runs (platform/sdl/ArtCache.h); nullopt: the default.
     std::optional<std::string> artCacheDir;
+    bool noThreads = false;  // SdlOptions::noThreads (a page)
 };
 
 // Tests: looks into a game played by RunPlay. Each hook gets the game's engine.

@@ -55,6 +55,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
     web.windowWidth = int(cssWidth) + 1;
     web.windowHeight = int(cssHeight) + 1;
+    web.noThreads = true;  // a page runs on one thread
     auto* run = new WebRun(options);
     run->session = PlaySession::Open(web, run->page, &run->simulated,
                                      {run->console, ConsoleReport::Failed, PageLine}, probe);

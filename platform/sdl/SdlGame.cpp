@@ -73,14 +73,12 @@ bool SdlGame::open(std::string* error) {
     IMG_Init(IMG_INIT_PNG);
 
     pictures_ = std::make_unique<Pictures>(renderer_, options_.assetsDir, options_.artCacheDir);
-#if defined(__EMSCRIPTEN__)
-    // A page has no threads to spare: it draws the previews first and makes one picture whole
-    // a frame after that, so no frame waits for the whole art.
-    pictures_->PreviewFirst();
-#else
-    // A frame waits for its pictures only while nobody has asked the game to end.
-    pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
-#endif
+    if (options_.noThreads) {
+        pictures_->PreviewFirst();
+    } else {
+        // A frame waits for its pictures only while nobody has asked the game to end.
+        pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
+    }
     painter_ = std::make_unique<Painter>(renderer_, *pictures_);
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir);

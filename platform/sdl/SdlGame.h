@@ -43,6 +43,9 @@ struct SdlOptions {
     // Tests: runs at the top of each turn of the loop, before its events are read (a test
     // pushes its input there); returning false ends the loop as a quit does.
     std::function<bool()> beforeEvents;
+    // No threads to spare (a page): the pictures are drawn from their previews first and made
+    // whole one a frame after that, so no frame waits for the whole art (Pictures::PreviewFirst).
+    bool noThreads = false;
 };
 
 // What reaches the engine from the player, in order (the session recorder, tools/Record.h).
