@@ -15,8 +15,8 @@ bool AdEmpty::isCallTestAD = false;
 
 namespace {
 
-constexpr std::string_view kRewardDialogPath = "CustomCanvas/Panel/RewardDialog";
-constexpr std::string_view kLoopDialogPath = "CustomCanvas/Panel/LoopDialog";
+// A dialog's path below the ad manager's object.
+std::string DialogPath(std::string_view dialog) { return std::string(kDialogPanel) + "/" + std::string(dialog); }
 constexpr std::string_view kCanvasName = "CustomCanvas";
 
 constexpr std::array<std::string_view, std::size_t(AdEmpty::platformName::Count)> kPlatformNames{
@@ -188,11 +188,11 @@ GameObject* AdEmpty::lookUpDialog(Weak<GameObject>& cache, std::string_view path
 }
 
 GameObject* AdEmpty::RewardDialog() {
-    return lookUpDialog(rewardDialog, kRewardDialogPath, &AdEmpty::Btn_No, &AdEmpty::Btn_Yes);
+    return lookUpDialog(rewardDialog, DialogPath(kRewardDialogName), &AdEmpty::Btn_No, &AdEmpty::Btn_Yes);
 }
 
 GameObject* AdEmpty::LoopDialog() {
-    return lookUpDialog(loopDialog, kLoopDialogPath, &AdEmpty::Btn_NoLoop, &AdEmpty::Btn_YesLoop);
+    return lookUpDialog(loopDialog, DialogPath(kLoopDialogName), &AdEmpty::Btn_NoLoop, &AdEmpty::Btn_YesLoop);
 }
 
 TextLabel* AdEmpty::DialogText() {

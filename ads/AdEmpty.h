@@ -25,6 +25,11 @@ struct AdEmptyTestAccess;  // tests: sets the store flavour and reaches the priv
 // The host addresses the ad manager's scene object by this name.
 inline constexpr std::string_view kAdManagerObject = "AdEmpty";
 inline constexpr std::string_view kRewardOperation = "ReceiveRewardFromAndroid";
+// Where the ad manager's dialogs hang below its object, and their names, by which tools name a
+// dialog's button ("RewardDialog/Button_Yes").
+inline constexpr std::string_view kDialogPanel = "CustomCanvas/Panel";
+inline constexpr std::string_view kRewardDialogName = "RewardDialog";
+inline constexpr std::string_view kLoopDialogName = "LoopDialog";
 
 // The only reward message that pays out.
 inline constexpr std::string_view kRewardAward = "Reward";

@@ -2,14 +2,19 @@
 
 #include <ostream>
 
-#include "ads/AdRequests.h"  // kTestAdField
-
 #include "app/GameComponents.h"
 
 namespace pw {
 
-std::unique_ptr<Boot> Boot::Create(const BootOptions& options, std::string* error,
-                                   HostBridge* host) {
+std::unique_ptr<Boot> Boot::Create(const BootOptions& options, std::unique_ptr<HostBridge> host,
+                                   std::string* error) {
+    HostBridge& bridge = *host;
+    std::unique_ptr<Boot> boot = Create(options, bridge, error);
+    if (boot) boot->ownedHost = std::move(host);
+    return boot;
+}
+
+std::unique_ptr<Boot> Boot::Create(const BootOptions& options, HostBridge& host, std::string* error) {
     std::unique_ptr<Boot> boot(new Boot());
     if (options.registerComponents) options.registerComponents(boot->registry);
     else RegisterGameComponents(boot->registry);
@@ -20,24 +25,15 @@ std::unique_ptr<Boot> Boot::Create(const BootOptions& options, std::string* erro
         if (error) *error = "\"" + options.assets + "\" is not an asset folder: " + why;
         return nullptr;
     }
-    if (options.isTestAd) boot->recordingHost.staticFields[std::string(kTestAdField)] = *options.isTestAd;
-    boot->host = host ? host : &boot->recordingHost;
+    boot->host = &host;
     boot->engine = std::make_unique<Engine>(boot->registry, *boot->scenes, *boot->host);
     return boot;
 }
 
 bool Boot::LoadFirstScene(std::vector<LoadError>* errors) {
-    const auto& build = scenes->buildList();
-    if (build.empty()) {
-        if (errors) errors->push_back({"scenes/build.json", "", "", "the build list is empty"});
-        return false;
-    }
-    return engine->LoadSceneNow(build.front(), errors);
-}
-
-void PrintLoadErrors(std::ostream& out, const std::vector<LoadError>& errors,
-                     const std::string& prefix) {
-    for (const auto& e : errors) out << prefix << e.str() << '\n';
+    std::vector<LoadError> local;
+    const std::string* first = scenes->FirstScene(errors ? *errors : local);
+    return first && engine->LoadSceneNow(*first, errors);
 }
 
 }  // namespace pw

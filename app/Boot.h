@@ -12,15 +12,13 @@
 
 #include "engine/Engine.h"
 #include "engine/HostBridge.h"
-#include "platform/headless/RecordingHost.h"
 #include "engine/Registry.h"
 #include "engine/SceneFile.h"
 
 namespace pw {
 
 struct BootOptions {
-    std::string assets;                   // folder holding scenes/build.json and the assets
-    std::optional<std::string> isTestAd;  // the recording host's static field "isTestAd"
+    std::string assets;  // folder holding scenes/build.json and the assets
     // The components the scenes may use: the game's, or a test's own.
     std::function<void(Registry&)> registerComponents;  // empty: RegisterGameComponents
 };
@@ -28,9 +26,12 @@ struct BootOptions {
 class Boot {
 public:
     // Null, with `error` saying why, when `options.assets` is not an asset set. `host` is the
-    // caller's bridge (the desktop's simulated host); null: the boot's own recording host.
-    static std::unique_ptr<Boot> Create(const BootOptions& options, std::string* error,
-                                        HostBridge* host = nullptr);
+    // platform's bridge (app/DesktopHost.h, the page's, the JNI one); it must outlive the boot.
+    static std::unique_ptr<Boot> Create(const BootOptions& options, HostBridge& host,
+                                        std::string* error);
+    // The same with a host the boot keeps (the tools' recording host: app/HeadlessBoot.h).
+    static std::unique_ptr<Boot> Create(const BootOptions& options, std::unique_ptr<HostBridge> host,
+                                        std::string* error);
 
     // Loads the build's first scene, as the app does at launch.
     bool LoadFirstScene(std::vector<LoadError>* errors);
@@ -41,16 +42,12 @@ public:
     // Declared in building order: the engine goes first when the boot is destroyed.
     Registry registry;
     std::optional<SceneLibrary> scenes;
-    RecordingHost recordingHost;  // the host unless Create was given one
+    std::unique_ptr<HostBridge> ownedHost;  // when Create was given one to keep
     HostBridge* host = nullptr;
     std::unique_ptr<Engine> engine;
 
 private:
     Boot() = default;
 };
-
-// One line per problem, each after `prefix` ("partywalk: ").
-void PrintLoadErrors(std::ostream& out, const std::vector<LoadError>& errors,
-                     const std::string& prefix);
 
 }  // namespace pw

@@ -2,12 +2,12 @@
 #include <set>
 #include <tuple>
 
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "app/Commands.h"
 #include "tools/Output.h"
 #include "engine/AssetFile.h"  // DescribeBytes
 #include "platform/sdl/AssetProbe.h"
-#include "platform/sdl/Pictures.h"   // the budget of the pictures on screen
+#include "platform/sdl/PictureLimits.h"  // the budget of the pictures on screen
 
 namespace pw {
 
@@ -20,9 +20,9 @@ std::size_t DecodedCost(const std::vector<ObjectData>& objects,
                         std::set<std::tuple<std::string, int, int>>& counted) {
     std::size_t bytes = 0;
     for (const ObjectData& o : objects) {
-        const int w = Pictures::PixelSize(o.visual.size.x, 1.0f), h = Pictures::PixelSize(o.visual.size.y, 1.0f);
+        const int w = PictureLimits::PixelSize(o.visual.size.x, 1.0f), h = PictureLimits::PixelSize(o.visual.size.y, 1.0f);
         const auto add = [&](const std::string& path) {
-            if (!path.empty() && counted.emplace(path, w, h).second) bytes += Pictures::DecodedBytes(w, h);
+            if (!path.empty() && counted.emplace(path, w, h).second) bytes += PictureLimits::DecodedBytes(w, h);
         };
         if (o.visual.size.x > 0.0f && o.visual.size.y > 0.0f) {
             add(o.visual.sprite);
@@ -38,11 +38,11 @@ std::size_t DecodedCost(const std::vector<ObjectData>& objects,
 void checkPictureBudget(const SceneData& scene, std::vector<LoadError>& warnings) {
     std::set<std::tuple<std::string, int, int>> counted;
     const std::size_t bytes = DecodedCost(scene.roots, counted);
-    if (bytes <= Pictures::kSceneBudgetBytes) return;
+    if (bytes <= PictureLimits::kSceneBudgetBytes) return;
     warnings.push_back({scene.file, "", "",
                         "warning: its pictures take " + DescribeBytes(bytes) +
                             " decoded, shown at one pixel a canvas unit, more than the " +
-                            DescribeBytes(Pictures::kSceneBudgetBytes) +
+                            DescribeBytes(PictureLimits::kSceneBudgetBytes) +
                             " the game gives the pictures on screen; past that it draws them smaller"});
 }
 
@@ -74,7 +74,7 @@ void checkAssets(SceneLibrary& scenes, std::vector<LoadError>& problems,
 
 int RunCheck(const CheckOptions& options) {
     std::string error;
-    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
+    auto boot = BootHeadless({options.common.assets, {}}, &error, options.common.isTestAd);
     if (!boot) {
         std::cerr << "partywalk check: " << error << '\n';
         return 1;
@@ -83,7 +83,7 @@ int RunCheck(const CheckOptions& options) {
     std::vector<LoadError> warnings;
     checkAssets(*boot->scenes, problems, warnings);
     std::size_t scenes = boot->scenes->buildList().size();
-    if (scenes == 0) problems.push_back({"scenes/build.json", "", "", "the build list is empty"});
+    boot->scenes->FirstScene(problems);  // a build with no first scene is a problem too
     StandardOutput out;
     for (const auto& p : problems) out.stream() << p.str() << '\n';
     for (const auto& w : warnings) out.stream() << w.str() << '\n';

@@ -28,6 +28,8 @@ struct PlayOptions {
     bool verbose = false;         // engine log and scene loads to stderr
     AdResult adResult = AdResult::Reward;
     std::string record;           // write the session to this file as a sim script; empty: no
+    // Where SVG rasters are kept between runs (platform/sdl/ArtCache.h); nullopt: the default.
+    std::optional<std::string> artCacheDir;
 };
 
 // Tests: looks into a game played by RunPlay. Each hook gets the game's engine.

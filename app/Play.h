@@ -1,7 +1,9 @@
 #pragma once
-// A game being played: the boot, the window and what records the session, set up as
-// `partywalk` does. The desktop runs it to the end in one call (RunPlay); a browser page, which
-// cannot block, steps its game once per animation frame and finishes it when it ends.
+// A game being played, assembled the same way on every platform: the boot with the platform's
+// host, the window, the report sink, the recording and the inspector when asked for, and the
+// first scene. Each platform's main picks only its host, its sink and its loop:
+// app/desktop/Play.cpp (RunPlay's loop), app/web/Play.cpp (one step per animation frame) and
+// app/android/Main.cpp.
 
 #include <memory>
 #include <optional>
@@ -10,30 +12,34 @@
 #include "app/Boot.h"
 #include "app/Commands.h"
 #include "app/DesktopHost.h"
+#include "app/Report.h"
+#include "platform/sdl/SdlGame.h"
 #include "tools/Output.h"
 #include "tools/Record.h"
-#include "platform/sdl/SdlGame.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/web/WebEntry.h"
-#endif
 
 namespace pw {
 
 class PlaySession {
 public:
-    // Null, with the reason on stderr, when the assets, the recording or the window fail.
-    static std::unique_ptr<PlaySession> Open(const PlayOptions& options, const PlayProbe* probe);
+    // `host` must outlive the session. `fakeAds`: the host whose reward requests open the
+    // window's simulated ad (the desktop's, also behind the page's); null where the host shows
+    // real ads. Null, after `report.failed` said why, when the assets, the recording or the
+    // window fail; a first scene that fails to load reaches `report.engine` (LoadFailed).
+    static std::unique_ptr<PlaySession> Open(const PlayOptions& options, HostBridge& host,
+                                             DesktopHost* fakeAds, Report report,
+                                             const PlayProbe* probe = nullptr);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
     Engine& engine() { return *boot_->engine; }
     SdlGame& game() { return *game_; }
+    bool recording() const { return recorder_ != nullptr; }
     // After the game's loop has ended: closes the recording; the exit status.
     int Finish();
 
 private:
-    explicit PlaySession(std::optional<std::string> isTestAd) : host_(std::move(isTestAd)) {}
+    PlaySession(DesktopHost* fakeAds, Report report) : fakeAds_(fakeAds), report_(std::move(report)) {}
 
     class RecordInput : public InputObserver {
     public:
@@ -47,24 +53,12 @@ private:
         SessionRecorder* recorder_;
     };
 
-    // What the player's console shows: the engine's warnings (a broken scene says what the
-    // engine did about it, whatever the log does), and when verbose its log and scene loads.
-    struct Report : EngineObserver {
-        bool verbose = false;
-        void Warning(std::string_view line) override;
-        void LogLine(std::string_view line) override;
-        void SceneLoaded(const std::string& scene) override;
-    };
-    Report report_;
-
-    // Declared in building order, so the window goes before the engine it draws and the
-    // engine before the host it calls.
+    // Declared in building order, so the window goes before the engine it draws.
     const PlayProbe* probe_ = nullptr;
-    DesktopHost host_;  // the engine calls it until the engine is gone
-#if defined(__EMSCRIPTEN__)
-    PageHost pageHost_{host_};  // the page sees the calls first
-#endif
+    DesktopHost* fakeAds_;
+    Report report_;
     std::unique_ptr<Boot> boot_;
+    std::optional<ScopedObserver> reporting_;
     std::string recordPath_;
     std::unique_ptr<FileOutput> recordFile_;
     std::unique_ptr<SessionRecorder> recorder_;

@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <system_error>
 
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "app/Commands.h"
 #include "tools/Output.h"
 #include "tools/Sim.h"
@@ -69,7 +69,7 @@ int OpenScript(const std::string& path, std::string& why) {
 
 int RunSim(const SimOptions& options) {
     std::string error;
-    auto boot = Boot::Create({options.common.assets, options.common.isTestAd, {}}, &error);
+    auto boot = BootHeadless({options.common.assets, {}}, &error, options.common.isTestAd);
     if (!boot) {
         std::cerr << "partywalk sim: " << error << '\n';
         return 1;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "level/Buttonevents.h"
 #include "level/Tables.h"  // kCountdownStart
 
@@ -30,7 +30,7 @@ class LevelRig {
 public:
     explicit LevelRig(const std::string& level = "youxi") {
         std::string error;
-        boot_ = Boot::Create(GameAssets(), &error);
+        boot_ = BootHeadless(GameAssets(), &error);
         if (!boot_) throw std::runtime_error(error);
         if (!boot_->LoadFirstScene(nullptr) || !engine().LoadSceneNow(level))
             throw std::runtime_error("cannot load " + level);

@@ -24,7 +24,9 @@ void BM_PlayStep(benchmark::State& state) {
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     PlayOptions options;
     options.common.assets = PW_ASSETS_DIR;
-    auto session = PlaySession::Open(options, nullptr);
+    DesktopHost host(std::nullopt);
+    ConsoleReport console(false);
+    auto session = PlaySession::Open(options, host, &host, {console, ConsoleReport::Failed});
     if (!session) {
         state.SkipWithError("no game session");
         return;

@@ -93,7 +93,7 @@ void BM_Playthrough(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
-        std::unique_ptr<Boot> boot = Boot::Create(GameAssets(), &error);
+        std::unique_ptr<Boot> boot = BootHeadless(GameAssets(), &error);
         state.ResumeTiming();
         SimStatus status = SimStatus::Ok;
         {

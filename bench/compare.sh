@@ -29,13 +29,8 @@ cleanup() {
 trap cleanup EXIT
 
 # [SECTION] A display of our own
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "compare.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/tests/lib/xvfb.sh"
+xvfb_start 1920x1080 "$work" 5 || { echo "compare.sh: Xvfb did not start" >&2; exit 1; }
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
 export XDG_CACHE_HOME="$work/cache"
 

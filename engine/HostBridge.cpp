@@ -1,5 +1,9 @@
 #include "engine/HostBridge.h"
 
+#include <algorithm>
+
+#include "engine/Utf16.h"
+
 namespace pw {
 
 void HostInbox::Register(std::string receiver, std::string op, Handler handler) {
@@ -60,6 +64,33 @@ bool HostInbox::DeliverNow(std::string_view receiver, std::string_view op, std::
     }
     handler(message);
     return true;
+}
+
+// [SECTION] The hosts' entries
+
+namespace {
+
+std::mutex targetMutex;
+HostInbox* target = nullptr;  // under targetMutex
+
+}  // namespace
+
+ScopedHostMessageTarget::ScopedHostMessageTarget(HostInbox& inbox) {
+    std::lock_guard lock(targetMutex);
+    target = &inbox;
+}
+
+ScopedHostMessageTarget::~ScopedHostMessageTarget() {
+    std::lock_guard lock(targetMutex);
+    target = nullptr;
+}
+
+bool PostHostMessage(std::u16string_view receiver, std::u16string_view op, std::u16string_view message) {
+    // A name too long to be registered is dropped unread; a message is cut to the limit.
+    if (receiver.size() > kMaxNameUnits || op.size() > kMaxNameUnits) return false;
+    message = message.substr(0, std::min(message.size(), kMaxMessageUnits));
+    std::lock_guard lock(targetMutex);
+    return target && target->Post(Utf16ToUtf8(receiver), Utf16ToUtf8(op), Utf16ToUtf8(message));
 }
 
 }  // namespace pw

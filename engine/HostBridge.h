@@ -27,9 +27,9 @@ public:
     virtual std::optional<std::string> ReadStaticText(std::string_view field) = 0;
 };
 
-// Limits of the hosts' entries (Android's native entry, the browser page's): receiver and
-// operation names longer than this cannot be registered ones and are dropped unread; longer
-// messages are cut to this many UTF-16 units, and no message the game acts on comes close.
+// Limits of the hosts' entries (PostHostMessage): receiver and operation names longer than
+// this cannot be registered ones and are dropped unread; longer messages are cut to this many
+// UTF-16 units, and no message the game acts on comes close.
 inline constexpr std::size_t kMaxNameUnits = 256;
 inline constexpr std::size_t kMaxMessageUnits = 4096;
 
@@ -76,5 +76,24 @@ private:
     std::map<Key, Handler, std::less<>> handlers_;
     PostWatcher watcher_;
 };
+
+// [SECTION] The hosts' entries
+// Android's native entry (platform/android/NativeEntry.h) and the page's (platform/web/WebEntry.h)
+// post what their host sends, from any thread, to the running engine's inbox through these.
+
+// Points the hosts' messages at an engine's inbox for as long as it lives (declare it after the
+// engine, so that it lets go first); without one they are dropped.
+class ScopedHostMessageTarget {
+public:
+    explicit ScopedHostMessageTarget(HostInbox& inbox);
+    ~ScopedHostMessageTarget();
+    ScopedHostMessageTarget(const ScopedHostMessageTarget&) = delete;
+    ScopedHostMessageTarget& operator=(const ScopedHostMessageTarget&) = delete;
+};
+
+// A host's message, UTF-16 as the host holds it, posted to the target's inbox within the
+// limits above (an entry need not copy more of a name than kMaxNameUnits + 1 units, nor of a
+// message than kMaxMessageUnits). False when it was dropped. Thread-safe.
+bool PostHostMessage(std::u16string_view receiver, std::u16string_view op, std::u16string_view message);
 
 }  // namespace pw

@@ -519,6 +519,12 @@ SceneLibrary SceneLibrary::FromMemory(std::vector<std::pair<std::string, std::st
     return lib;
 }
 
+const std::string* SceneLibrary::FirstScene(std::vector<LoadError>& errors) const {
+    if (!build_.empty()) return &build_.front();
+    errors.push_back({"scenes/build.json", "", "", "the build list is empty"});
+    return nullptr;
+}
+
 int SceneLibrary::indexOf(std::string_view name) const {
     for (std::size_t i = 0; i < build_.size(); ++i)
         if (build_[i] == name) return static_cast<int>(i);

@@ -116,6 +116,9 @@ public:
                                    const Registry& registry);
 
     const std::vector<std::string>& buildList() const { return build_; }
+    // The scene a launch loads, the build's first; null, with why appended to `errors`, when the
+    // build lists none (a folder's never does: FromFolder refuses it).
+    const std::string* FirstScene(std::vector<LoadError>& errors) const;
     int indexOf(std::string_view name) const;  // -1 when not in the build
     const std::string& assetsDir() const { return dir_; }
 

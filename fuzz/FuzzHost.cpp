@@ -16,7 +16,7 @@
 #include "level/Buttonevents.h"
 #ifdef PW_FUZZ_UTF16
 #include "platform/android/NativeEntry.h"
-#include "platform/android/Utf16.h"
+#include "engine/Utf16.h"
 #include "platform/headless/RecordingHost.h"
 #endif
 

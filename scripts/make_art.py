@@ -146,7 +146,18 @@ def smile_eyes(cx, cy, gap, size=9):
     return out
 
 
+# Set while a companion is drawn asleep (shown in its stage before its walker has gone): its
+# eyes are shut.
+SLEEPING = False
+
+
+def shut_eye(x, cy, r):
+    return path(f"M{x - r * 1.1:.1f},{cy:.1f} Q{x:.1f},{cy + r * 1.2:.1f} {x + r * 1.1:.1f},{cy:.1f}", stroke=INK, sw=4)
+
+
 def round_eyes(cx, cy, gap, r=8):
+    if SLEEPING:
+        return shut_eye(cx - gap, cy, r) + shut_eye(cx + gap, cy, r)
     out = ""
     for x in (cx - gap, cx + gap):
         out += circle(x, cy, r, fill=INK) + circle(x + r * 0.35, cy - r * 0.4, r * 0.35, fill="#ffffff")
@@ -321,7 +332,7 @@ def head_yj(icon=False):
     ears = (path("M138,60 L134,28 L154,50 Z", fill=HORSE, stroke=INK, sw=4)
             + path("M156,50 L162,22 L174,52 Z", fill=HORSE, stroke=INK, sw=4))
     forelock = path("M140,54 Q150,66 146,80 Q160,68 158,52 Z", fill=MANE, stroke=INK, sw=3)
-    eye = circle(166, 86, 8, fill=INK) + circle(169, 83, 3, fill="#ffffff")
+    eye = shut_eye(166, 86, 8) if SLEEPING else circle(166, 86, 8, fill=INK) + circle(169, 83, 3, fill="#ffffff")
     nostril = ellipse(206, 140, 4, 3, fill=INK)
     mouth = path("M190,152 Q200,156 208,152", stroke=INK, sw=3)
     bridle = path("M180,126 Q196,118 214,124 M180,126 Q166,110 152,74", stroke="#c8372d", sw=5)
@@ -1098,9 +1109,14 @@ def fireflies(rng, n, y0, y1):
     return out
 
 
-def companion(key, x, y, size=0.82):
+def companion(key, x, y, size=0.82, asleep=False):
     """The companion about 200x260, centred on the picture point (x, y)."""
-    return group(figure(key), tx=x - 120 * size, ty=y - 160 * size, s=size)
+    global SLEEPING
+    SLEEPING = asleep
+    try:
+        return group(figure(key), tx=x - 120 * size, ty=y - 160 * size, s=size)
+    finally:
+        SLEEPING = False
 
 
 def sparkles(x, y):
@@ -1378,7 +1394,8 @@ def scene(level, n, revealed):
     layers = LEVELS[level](doc, n, random.Random(level * 10 + n), sx, sy)
     body = layers["back"]
     if revealed:
-        body += layers.get("hide_open", layers["hide"]) + companion(COMPANIONS[n - 1], sx, sy)
+        # Asleep until its walker has gone; the find target then draws it awake over this.
+        body += layers.get("hide_open", layers["hide"]) + companion(COMPANIONS[n - 1], sx, sy, asleep=True)
         body += layers.get("front", "") + sparkles(sx, sy)
     else:
         body += layers["hide"] + clue(level, COMPANIONS[n - 1], sx, sy)

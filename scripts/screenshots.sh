@@ -15,10 +15,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+source tests/lib/xvfb.sh
+xvfb_start 1280x800 "$work" || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
 
 wait_line() {  # text, within 20 s
   for _ in $(seq 200); do grep -q "$1" "$work/stderr" && return 0; sleep 0.1; done

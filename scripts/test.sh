@@ -7,7 +7,7 @@
 # the first build under CTest, whose summary line closes the run.
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
-step() { echo "== test.sh: $* (at $((SECONDS / 60)) min)" >&2; }
+step() { printf "== test.sh: %s (at %d:%02d)\n" "$*" $((SECONDS / 60)) $((SECONDS % 60)) >&2; }
 step "the packages"
 scripts/deps.sh build test web
 step "the commands the scripts and tests call, each installed by scripts/deps.sh"

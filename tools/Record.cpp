@@ -14,7 +14,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
 // Exactly as `dt` reads it back: nine significant digits round-trip a float.
@@ -98,10 +97,10 @@ std::string SessionRecorder::TapRef(const Engine& engine, const GameObject& butt
     if (path.find_first_of(kBlanks) != std::string::npos) return "";  // one word per REF
     const GameObject& root = rootOf(button);
     if (root.name() == kAdManagerObject && root.keptAcrossLoads()) {
-        std::string panel = std::string(kAdManagerObject) + "/" + std::string(kDialogPanel);
+        std::string panel = std::string(kAdManagerObject) + "/" + std::string(kDialogPanel) + "/";
         if (path.starts_with(panel)) {
             std::string rest = path.substr(panel.size());
-            for (std::string_view dialog : {"RewardDialog", "LoopDialog"})
+            for (std::string_view dialog : {kRewardDialogName, kLoopDialogName})
                 if (rest == dialog || rest.starts_with(std::string(dialog) + "/")) return rest;
         }
     }

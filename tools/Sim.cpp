@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
-constexpr std::string_view kDialogPanel = "CustomCanvas/Panel/";
 constexpr std::string_view kBlanks = " \t\r\v\f";
 
 // [SECTION] Tree walks
@@ -220,14 +219,13 @@ Sim::~Sim() { engine_->RemoveObserver(*tracer_); }
 // [SECTION] Lines
 
 SimStatus Sim::Launch() {
-    const auto& build = engine_->scenes().buildList();
     std::vector<LoadError> errors;
     SimStatus status = SimStatus::Ok;
-    if (build.empty()) {
-        errors.push_back({"scenes/build.json", "", "", "the build list is empty"});
+    const std::string* first = engine_->scenes().FirstScene(errors);
+    if (!first) {
         status = loadFailed("no first scene to load", errors);
-    } else if (!engine_->LoadSceneNow(build.front(), &errors)) {
-        status = loadFailed("scene " + quoted(build.front()) + " failed to load", errors);
+    } else if (!engine_->LoadSceneNow(*first, &errors)) {
+        status = loadFailed("scene " + quoted(*first) + " failed to load", errors);
     }
     if (status != SimStatus::Ok) failed_ = status;
     return status;
@@ -582,7 +580,7 @@ GameObject* Sim::resolveRef(std::string_view ref) {
     std::string_view rest = slash == std::string_view::npos ? "" : ref.substr(slash + 1);
 
     GameObject* base = nullptr;
-    if (head == "RewardDialog" || head == "LoopDialog") {
+    if (head == kRewardDialogName || head == kLoopDialogName) {
         // The kept ad manager's object; a copy a scene brings along destroys itself.
         GameObject* manager = nullptr;
         for (const auto& root : engine_->roots())
@@ -593,10 +591,10 @@ GameObject* Sim::resolveRef(std::string_view ref) {
             error_ = "there is no ad manager object " + quoted(kAdManagerObject);
             return nullptr;
         }
-        base = manager->Find(std::string(kDialogPanel) + std::string(head));
+        const std::string dialog = std::string(kDialogPanel) + "/" + std::string(head);
+        base = manager->Find(dialog);
         if (!base) {
-            error_ = quoted(kAdManagerObject) + " has no " + quoted(std::string(kDialogPanel) +
-                                                                     std::string(head));
+            error_ = quoted(kAdManagerObject) + " has no " + quoted(dialog);
             return nullptr;
         }
     } else {

@@ -1,6 +1,6 @@
-// The game on Android: SDL's activity runs this as the native main on its own thread. It boots
-// the game as the desktop does, with the host activity reached over JNI as the host bridge, and
-// runs the SDL game full screen, landscape only. The Java side (PlayerActivity) passes the
+// The game on Android: SDL's activity runs this as the native main on its own thread. It plays
+// the game as every platform does (app/Play.h), with the host activity reached over JNI as the
+// host, logcat as the report, and SDL's loop full screen, landscape only. The Java side (PlayerActivity) passes the
 // folder it unpacked the APK's assets into and the art cache's folder below the app's cache.
 //
 // The back key reaches the game as SDLK_AC_BACK and does what Esc does on the desktop; in the
@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Boot.h"
+#include "app/Play.h"
+#include "engine/HostBridge.h"  // ScopedHostMessageTarget
 #include "platform/android/JniHostBridge.h"
 #include "platform/android/Logcat.h"
 #include "platform/android/NativeEntry.h"
@@ -52,30 +53,18 @@ int SDL_main(int argc, char* argv[]) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 
     pw::JniHostBridge host(vm);
-    pw::BootOptions bootOptions;
-    bootOptions.assets = args.assets;
-    std::string error;
-    std::unique_ptr<pw::Boot> boot = pw::Boot::Create(bootOptions, &error, &host);
-    if (!boot) return Fail(error);
-    pw::Engine& engine = *boot->engine;
     // Nothing reads a phone's stderr: the engine's log, warnings and failed loads go to logcat.
-    pw::LogcatReport report;
-    pw::ScopedObserver reporting(engine, report);
-
-    pw::SdlOptions sdl;
-    sdl.assetsDir = args.assets;
-    sdl.artCacheDir = args.artCache;
-    sdl.fullscreen = true;
-    std::unique_ptr<pw::SdlGame> game = pw::SdlGame::Open(sdl, &error);
-    if (!game) return Fail("cannot open the game's window: " + error);
-    game->Attach(engine);
+    pw::LogcatReport logcat;
+    pw::PlayOptions options;
+    options.common.assets = args.assets;
+    options.artCacheDir = args.artCache;
+    options.fullscreen = true;
+    // The host activity shows the ads: no simulated one.
+    const auto failed = [](const std::string& line) { Fail(line); };
+    std::unique_ptr<pw::PlaySession> session = pw::PlaySession::Open(options, host, nullptr, {logcat, failed});
+    if (!session) return 1;
     // The host's reward messages reach this engine until it goes.
-    pw::ScopedHostMessageTarget messages(engine.inbox());
-
-    std::vector<pw::LoadError> errors;
-    if (!boot->LoadFirstScene(&errors)) {
-        for (const pw::LoadError& e : errors) Fail(e.str());
-        return 1;
-    }
-    return game->Run();
+    pw::ScopedHostMessageTarget messages(session->engine().inbox());
+    session->game().Run();
+    return session->Finish();
 }

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/android/JniSupport.h"
-#include "platform/android/Utf16.h"
+#include "engine/Utf16.h"
 
 namespace pw {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/android/Utf16.h"
+#include "engine/Utf16.h"
 
 namespace pw {
 

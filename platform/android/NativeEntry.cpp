@@ -1,6 +1,6 @@
 #include "platform/android/NativeEntry.h"
 
-#include <mutex>
+#include <algorithm>
 #include <string>
 
 #include "engine/HostBridge.h"
@@ -10,24 +10,18 @@ namespace pw {
 
 namespace {
 
-std::mutex targetMutex;
-HostInbox* target = nullptr;
-
-// A name too long to be registered is not worth copying.
-std::optional<std::string> readName(JNIEnv* env, jstring name) {
-    if (!name) return std::nullopt;
-    const jsize length = env->GetStringLength(name);
-    if (ClearedException(env) || length < 0 || std::size_t(length) > kMaxNameUnits)
-        return std::nullopt;
-    return JavaStringToUtf8(env, name);
+// At most `maxUnits` units of a Java string: no more is copied, however long it is.
+std::u16string readUnits(JNIEnv* env, jstring text, std::size_t maxUnits) {
+    if (!text) return {};
+    const jsize length = env->GetStringLength(text);
+    if (ClearedException(env) || length < 0) return {};
+    std::u16string units(std::min<std::size_t>(std::size_t(length), maxUnits), u'\0');
+    env->GetStringRegion(text, 0, jsize(units.size()), reinterpret_cast<jchar*>(units.data()));
+    if (ClearedException(env)) return {};
+    return units;
 }
 
 }  // namespace
-
-void SetHostMessageTarget(HostInbox* inbox) {
-    std::lock_guard lock(targetMutex);
-    target = inbox;
-}
 
 bool RegisterNativeEntry(JNIEnv* env, const char* playerClass) {
     jclass cls = env->FindClass(playerClass);
@@ -46,11 +40,9 @@ bool RegisterNativeEntry(JNIEnv* env, const char* playerClass) {
 extern "C" JNIEXPORT void JNICALL Java_com_partywalk_engine_PlayerActivity_nativeSendMessage(
     JNIEnv* env, jclass, jstring receiver, jstring op, jstring message) {
     using namespace pw;
-    std::optional<std::string> to = readName(env, receiver);
-    std::optional<std::string> operation = readName(env, op);
-    if (!to || !operation) return;
+    if (!receiver || !op) return;
+    // One unit past the limit is enough for the post to see a name too long to be registered.
     // A null message is an empty one: still an answer from the host.
-    std::string text = message ? JavaStringToUtf8(env, message, kMaxMessageUnits).value_or("") : "";
-    std::lock_guard lock(targetMutex);
-    if (target) target->Post(std::move(*to), std::move(*operation), std::move(text));
+    PostHostMessage(readUnits(env, receiver, kMaxNameUnits + 1), readUnits(env, op, kMaxNameUnits + 1),
+                    readUnits(env, message, kMaxMessageUnits));
 }

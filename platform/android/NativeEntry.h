@@ -1,32 +1,15 @@
 #pragma once
 // Host to game. The host activity calls the static native method
 //   com.partywalk.engine.PlayerActivity.nativeSendMessage(String receiver, String op, String message)
-// from any Java thread. The message is queued in the running engine's HostInbox, which delivers
-// it on the main thread before the next frame's updates and only to registered receivers.
+// from any Java thread. The message goes to the running engine's inbox by PostHostMessage
+// (engine/HostBridge.h, with its ScopedHostMessageTarget), which delivers it on the main thread
+// before the next frame's updates and only to registered receivers.
 
 #include <jni.h>
 
 #include <cstddef>
 
-#include "engine/HostBridge.h"  // kMaxNameUnits, kMaxMessageUnits
-
 namespace pw {
-
-class HostInbox;
-
-// The running engine's inbox, or null while there is none (messages are then dropped). Clear
-// it before the engine goes away.
-void SetHostMessageTarget(HostInbox* inbox);
-
-// Points the host's messages at an engine's inbox for as long as it lives; declare it after
-// the engine so that it lets go first.
-class ScopedHostMessageTarget {
-public:
-    explicit ScopedHostMessageTarget(HostInbox& inbox) { SetHostMessageTarget(&inbox); }
-    ~ScopedHostMessageTarget() { SetHostMessageTarget(nullptr); }
-    ScopedHostMessageTarget(const ScopedHostMessageTarget&) = delete;
-    ScopedHostMessageTarget& operator=(const ScopedHostMessageTarget&) = delete;
-};
 
 // Binds nativeSendMessage of a player class with another name to the entry below (the
 // exported symbol serves the default class). False, nothing pending, on failure.

@@ -99,10 +99,6 @@ void Pictures::BeginFrame(float scale) {
     }
 }
 
-int Pictures::PixelSize(float canvasUnits, float scale) {
-    return std::max(1, int(std::lround(canvasUnits * scale)));
-}
-
 Pictures::Shown Pictures::Get(std::string_view path, int w, int h) {
     const Art& a = art(path, w, h);
     return {a.texture, a.texture == nullptr && a.coarse != nullptr, a.opaque};
@@ -123,11 +119,6 @@ void Pictures::trimTo(std::size_t budget) {
         release(it->second);
         art_.erase(it);
     }
-}
-
-std::size_t Pictures::DecodedBytes(int w, int h) {
-    const auto [rw, rh] = rasterSize(w, h);
-    return std::size_t(rw) * std::size_t(rh) * 4;
 }
 
 std::pair<int, int> Pictures::withinSceneBudget(const std::string& path, int w, int h) {
@@ -244,20 +235,12 @@ SDL_Texture* Pictures::rasteriseSvg(const std::string& path, std::string_view so
     return texture;
 }
 
-// Shown larger than a picture may be, it is rasterised smaller and stretched.
-std::pair<int, int> Pictures::rasterSize(int w, int h) {
-    const double pixels = double(w) * double(h);
-    if (pixels <= double(kMaxPicturePixels)) return {w, h};
-    const double shrink = std::sqrt(double(kMaxPicturePixels) / pixels);
-    return {std::max(1, int(w * shrink)), std::max(1, int(h * shrink))};
-}
-
 Pictures::Art& Pictures::art(std::string_view path, int shownW, int shownH) {
     auto it = art_.find(ArtView{path, shownW, shownH});
     if (it == art_.end()) {
         Art a;
         const std::string file(path);
-        const auto [fullW, fullH] = rasterSize(shownW, shownH);
+        const auto [fullW, fullH] = RasterSize(shownW, shownH);
         a.path = file;
         if (EndsWith(path, ".svg")) {
             const auto [w, h] = withinSceneBudget(file, fullW, fullH);
@@ -383,7 +366,7 @@ void Pictures::Prefetch(std::string_view path, Vec2 size) {
         return;
     }
     if (!cache_->enabled()) return;
-    const auto [w, h] = rasterSize(shownW, shownH);
+    const auto [w, h] = RasterSize(shownW, shownH);
     std::string why;
     auto bytes = ReadAssetFile(assetsDir_ + "/" + std::string(path), AssetKind::Picture, &why);
     if (!bytes) return;
@@ -470,7 +453,7 @@ void Pictures::warmOne() {
         const ArtKey key = std::move(warming_.front());
         warming_.pop_front();
         if (art_.find(ArtView{key.path, key.w, key.h}) != art_.end()) continue;
-        const auto [w, h] = rasterSize(key.w, key.h);
+        const auto [w, h] = RasterSize(key.w, key.h);
         const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
         // What the scene on screen holds comes first: a picture that does not fit beside it
         // is left to be made when it is drawn.
@@ -479,6 +462,8 @@ void Pictures::warmOne() {
         if (!source) continue;
         Art a;
         a.path = key.path;
+        a.rasterW = w;
+        a.rasterH = h;
         a.bytes = bytes;
         a.texture = rasteriseSvg(key.path, *source, ArtCache::Key(*source, w, h), w, h, &a.opaque);
         if (!a.texture) continue;

@@ -25,11 +25,13 @@
 
 #include "engine/Math.h"
 #include "platform/sdl/ArtCache.h"
+#include "platform/sdl/PictureLimits.h"
 #include "platform/sdl/Rasteriser.h"
 
 namespace pw {
 
-class Pictures {
+// The size limits (kMaxPicturePixels, kSceneBudgetBytes, PixelSize, ...) are PictureLimits'.
+class Pictures : public PictureLimits {
 public:
     // `artCacheDir`: where SVG rasters are kept between runs (ArtCache.h); empty for nowhere.
     Pictures(SDL_Renderer* renderer, std::string assetsDir, std::string artCacheDir = {});
@@ -69,31 +71,13 @@ public:
 
     // Pictures not drawn lately are let go once all of them hold more than this.
     static constexpr std::size_t kArtBudgetBytes = 48u << 20;
-    // What the pictures may cost decoded all at once, whatever a scene shows: 256 MiB, twice
-    // what the game's largest scene would take if every one of its pictures were shown at one
-    // pixel a canvas unit (125 MiB). A phone shares its memory with its GPU, and its system
-    // stops an app that holds a few hundred megabytes; on the page the pictures live in the
-    // 2 GB heap, which a rasterising holds twice over for a moment (the picture and its
-    // texture). A picture that would go past it, once those not drawn this frame are let go,
-    // is rasterised smaller (and stretched), as a picture past kMaxPicturePixels is, or drawn
-    // as a placeholder when nothing is left (a PNG, which is not made smaller, too). One line
-    // says so. `check` warns about a scene that could go past it.
-    static constexpr std::size_t kSceneBudgetBytes = 256u << 20;
-    // What a picture shown at w x h output pixels costs decoded (before any budget).
-    static std::size_t DecodedBytes(int w, int h);
     // The bytes all pictures hold now.
     std::size_t decodedBytes() const { return artBytes_; }
-    // The most pixels one picture is decoded or rasterised to (64 MiB): a 4K screen is 8.3
-    // million. A PNG with more is refused; an SVG shown larger is rasterised smaller.
-    static constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
     // Why a picture file is refused before it is decoded ("not an SVG or PNG picture", a PNG of
     // too many pixels); empty when it may be decoded. `check` asks the same.
     static std::string RefusePicture(std::string_view path, std::string_view bytes);
 
     // What the painter asks of them, frame by frame.
-    // The output pixels of a length of canvas units at `scale`, at least one. A picture's size
-    // depends on its length alone, so a moving picture keeps its raster.
-    static int PixelSize(float canvasUnits, float scale);
     // A frame begins, drawn at `scale` output pixels a canvas unit: pictures made for another
     // scale are let go, since they would be blurred or wasteful.
     void BeginFrame(float scale);
@@ -153,8 +137,6 @@ private:
     // The raster size of a new picture of w x h pixels that keeps within kSceneBudgetBytes;
     // 0 x 0 when nothing is left for it.
     std::pair<int, int> withinSceneBudget(const std::string& path, int w, int h);
-    // The size a picture shown at w x h is rasterised at (no more than kMaxPicturePixels).
-    static std::pair<int, int> rasterSize(int w, int h);
     // With workers: the first rasterising of an SVG at w x h, drawn at shownW x shownH.
     void requestSvg(Art& a, const std::string& path, int w, int h);
     // Without workers: an SVG from the cache, its preview or rasterised now.

@@ -1,13 +1,13 @@
 #include "platform/sdl/PngFile.h"
 
 #include <SDL_image.h>
-#include <fcntl.h>     // O_CLOEXEC
-#include <sys/stat.h>  // lstat: a device or a pipe is written in place
-#include <unistd.h>
+#include <fcntl.h>     // openat, O_NOFOLLOW, O_EXCL
+#include <sys/stat.h>  // fstatat: a device or a pipe is written in place
+#include <unistd.h>    // write, close, renameat, unlinkat
 
 #include <cerrno>
-#include <cstdlib>  // mkostemps
 #include <cstring>  // strerror
+#include <random>   // the temporary file's name
 
 namespace pw {
 
@@ -61,41 +61,68 @@ bool WriteAllAndClose(int fd, const std::vector<unsigned char>& bytes, std::stri
 
 }  // namespace
 
-bool WriteFileWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
+bool WriteFileWholeAt(int folder, const std::string& name, const std::vector<unsigned char>& bytes,
+                      std::string& why) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+        !S_ISLNK(info.st_mode)) {
         if (S_ISDIR(info.st_mode)) {
             why = "it is a directory";
             return false;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             why = std::strerror(errno);
             return false;
         }
         return WriteAllAndClose(fd, bytes, why);
     }
-    std::string temp = path + ".XXXXXX" + kPartialSuffix;
-    const int suffix = int(std::strlen(kPartialSuffix));
-    const int fd = ::mkostemps(temp.data(), suffix, O_CLOEXEC);
+    // O_EXCL under a name nobody can guess: nothing planted is followed or overwritten.
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = name + ".";
+        for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+        temp += kPartialSuffix;
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
-    // mkostemps makes it 0600; a picture is for everyone to read, as a new file would be.
-    ::fchmod(fd, 0644);
     bool ok = WriteAllAndClose(fd, bytes, why);
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
         why = std::strerror(errno);
         ok = false;
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) ::unlinkat(folder, temp.c_str(), 0);
+    return ok;
+}
+
+bool WriteFileWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const bool ok = WriteFileWholeAt(fd, slash == std::string::npos ? path : path.substr(slash + 1), bytes, why);
+    ::close(fd);
     return ok;
 }
 
 bool WritePng(SDL_Surface* surface, const std::string& path, std::string& why) {
     std::vector<unsigned char> png;
     return EncodePng(surface, png, why) && WriteFileWhole(path, png, why);
+}
+
+bool WritePngAt(SDL_Surface* surface, int folder, const std::string& name, std::string& why) {
+    std::vector<unsigned char> png;
+    return EncodePng(surface, png, why) && WriteFileWholeAt(folder, name, png, why);
 }
 
 }  // namespace pw

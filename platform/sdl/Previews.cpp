@@ -2,16 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dirent.h>    // fdopendir: the previews folder is walked by descriptor
+#include <fcntl.h>     // openat, O_NOFOLLOW
+#include <sys/stat.h>  // fstatat
+#include <unistd.h>    // dup, close, unlinkat
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>  // abs
 #include <cstdio>
+#include <cstring>  // strerror
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <utility>  // exchange
 
 #include "engine/AssetFile.h"
 #include "engine/FieldKinds.h"  // ParseFloat
@@ -152,24 +159,69 @@ std::optional<std::pair<double, double>> SvgSize(std::string_view source, std::s
 
 namespace {
 
-// The folder a preview goes into, each folder from previews/ down made if missing; empty, or
-// why not: a link or a file where a folder must be.
-std::string MakeRealFolders(const fs::path& root, const fs::path& folder) {
-    fs::path at = root;
-    for (const fs::path& part : folder.lexically_relative(root)) {
-        at /= part;
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(at, ec);
-        if (status.type() == fs::file_type::not_found) {
-            if (!fs::create_directory(at, ec) && ec) return ec.message();
-            continue;
-        }
-        if (ec) return ec.message();
-        const std::string rel = at.lexically_relative(root).generic_string();
-        if (fs::is_symlink(status)) return rel + " is a link; previews go only into real folders";
-        if (!fs::is_directory(status)) return rel + " is not a folder";
+// A real folder, opened without following a link: every name below it is resolved from this
+// descriptor alone, so a link swapped in on the way cannot lead the tool outside.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int fd) : fd_(fd) {}
+    Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Folder& operator=(Folder&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
-    return "";
+    ~Folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+    static Folder Open(const std::string& path) {
+        return Folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    // The folder `name` in this one, made when `make` and missing; empty with errno ELOOP for a
+    // link, ENOTDIR for anything else that is not a folder.
+    Folder Sub(const std::string& name, bool make) const {
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::openat(fd_, name.c_str(), kFlags);
+        if (fd < 0 && errno == ENOENT && make && (::mkdirat(fd_, name.c_str(), 0755) == 0 || errno == EEXIST))
+            fd = ::openat(fd_, name.c_str(), kFlags);
+        if (fd < 0 && errno == ENOTDIR) {
+            // O_NOFOLLOW on a link to a folder gives ENOTDIR with O_DIRECTORY on some kernels.
+            struct stat info {};
+            if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+        }
+        return Folder(fd);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Why `rel` (a folder below the asset folder) cannot be used, after Folder::Sub failed.
+std::string FolderProblem(const std::string& rel) {
+    if (errno == ELOOP) return rel + " is a link; previews go only into real folders";
+    if (errno == ENOTDIR) return rel + " is not a folder";
+    return rel + ": " + std::strerror(errno);
+}
+
+// The folder a preview at `rel` ("previews/art/ui/x-....png") goes into, each folder below the
+// previews folder made if missing; empty with why not in `why`.
+Folder PreviewFolder(const Folder& previews, const std::string& rel, std::string& why) {
+    Folder at(::dup(previews.fd()));
+    std::string walked(kPreviewsDir);
+    std::size_t start = kPreviewsDir.size() + 1;
+    for (std::size_t slash; (slash = rel.find('/', start)) != std::string::npos; start = slash + 1) {
+        const std::string part = rel.substr(start, slash - start);
+        walked += "/" + part;
+        Folder next = at.Sub(part, true);
+        if (!next) {
+            why = FolderProblem(walked);
+            return {};
+        }
+        at = std::move(next);
+    }
+    return at;
 }
 
 // Why the preview at `file` is not the one of a picture of that declared size; empty when it
@@ -192,15 +244,42 @@ std::string Damage(const fs::path& file, std::pair<int, int> expected) {
     return why;
 }
 
-bool IsOldPartial(const fs::directory_entry& entry) {
-    const std::string name = entry.path().filename().string();
-    if (!name.ends_with(kPartialSuffix)) return false;
-    // NAME.png.XXXXXX.part
-    const std::string_view stem = std::string_view(name).substr(0, name.size() - std::string_view(kPartialSuffix).size());
+// One of this tool's temporary files (NAME.png.XXXXXX.part) left by a run that was killed.
+bool IsOldPartial(std::string_view name, const struct stat& info) {
+    const std::string_view suffix = kPartialSuffix;
+    if (!name.ends_with(suffix)) return false;
+    const std::string_view stem = name.substr(0, name.size() - suffix.size());
     if (stem.size() < 7 || stem[stem.size() - 7] != '.' || !IsPreviewName(stem.substr(0, stem.size() - 7))) return false;
-    std::error_code ec;
-    const auto written = entry.last_write_time(ec);
-    return !ec && fs::file_time_type::clock::now() - written > kStalePartial;
+    const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
+    return age > kStalePartial;
+}
+
+// Below `folder` (at `rel`), the files that are previews no picture wants, or old temporary
+// files: reported as stale and, with `write`, deleted. Folders are entered by descriptor and
+// links never followed; nothing else is touched.
+void RemoveStale(const Folder& folder, const std::string& rel, const std::set<std::string>& wanted, bool write,
+                 PreviewReport& report) {
+    std::vector<std::string> names;
+    if (DIR* listing = ::fdopendir(::dup(folder.fd()))) {
+        while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const std::string path = rel + "/" + name;
+        if (S_ISDIR(info.st_mode)) {
+            if (Folder sub = folder.Sub(name, false)) RemoveStale(sub, path, wanted, write, report);
+            continue;
+        }
+        if (!S_ISREG(info.st_mode)) continue;
+        if (!(IsPreviewName(name) && !wanted.contains(path)) && !IsOldPartial(name, info)) continue;
+        report.stale.push_back(path);
+        if (write && ::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+            report.failed.push_back(path + ": " + std::strerror(errno));
+    }
 }
 
 }  // namespace
@@ -208,22 +287,24 @@ bool IsOldPartial(const fs::directory_entry& entry) {
 PreviewReport UpdatePreviews(const std::string& assetsDir, bool write) {
     PreviewReport report;
     const fs::path root(assetsDir);
-    const fs::path previews = root / kPreviewsDir;
-    std::error_code ec;
-    const fs::file_status folder = fs::symlink_status(previews, ec);
-    if (fs::is_symlink(folder)) {
-        report.refused = std::string(kPreviewsDir) +
-                         " is a link; previews are written only into a real folder inside the asset folder";
+    const fs::path previewsPath = root / kPreviewsDir;
+    const Folder rootFolder = Folder::Open(assetsDir);
+    if (!rootFolder) {
+        report.refused = std::string(".: cannot be opened: ") + std::strerror(errno);
         return report;
     }
-    if (folder.type() != fs::file_type::not_found && !fs::is_directory(folder)) {
-        report.refused = std::string(kPreviewsDir) + " is not a folder";
+    Folder previews = rootFolder.Sub(std::string(kPreviewsDir), false);
+    if (!previews && errno != ENOENT) {
+        report.refused = errno == ELOOP ? std::string(kPreviewsDir) +
+                                              " is a link; previews are written only into a real folder inside the asset folder"
+                                        : FolderProblem(std::string(kPreviewsDir));
         return report;
     }
 
+    std::error_code ec;
     std::vector<fs::path> pictures;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
-        if (it->path() == previews) {
+        if (it->path() == previewsPath) {
             it.disable_recursion_pending();
             continue;
         }
@@ -232,7 +313,7 @@ PreviewReport UpdatePreviews(const std::string& assetsDir, bool write) {
     std::sort(pictures.begin(), pictures.end());
 
     std::unique_ptr<Rasteriser> rasteriser;  // made for the first preview to write
-    std::set<fs::path> wanted;
+    std::set<std::string> wanted;
     for (const fs::path& picture : pictures) {
         const std::string rel = picture.lexically_relative(root).generic_string();
         std::string why;
@@ -245,7 +326,7 @@ PreviewReport UpdatePreviews(const std::string& assetsDir, bool write) {
         const auto size = PreviewSize(natural->first, natural->second);
         const std::string preview = PreviewPath(rel, *source);
         const fs::path file = root / preview;
-        wanted.insert(file);
+        wanted.insert(preview);
         if (fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
             const std::string damage = Damage(file, size);
             if (damage.empty()) {
@@ -257,31 +338,25 @@ PreviewReport UpdatePreviews(const std::string& assetsDir, bool write) {
             report.missing.push_back(rel);
         }
         if (!write) continue;
-        if (why = MakeRealFolders(root, file.parent_path()); !why.empty()) {
+        if (!previews && !(previews = rootFolder.Sub(std::string(kPreviewsDir), true))) {
+            report.failed.push_back(rel + ": " + FolderProblem(std::string(kPreviewsDir)));
+            continue;
+        }
+        const Folder into = PreviewFolder(previews, preview, why);
+        if (!into) {
             report.failed.push_back(rel + ": " + why);
             continue;
         }
         if (!rasteriser) rasteriser = std::make_unique<Rasteriser>(1);
         SDL_Surface* small = rasteriser->RasteriseWithin(std::make_shared<const std::string>(*source), size.first,
                                                          size.second, Pictures::kCoarseDeadline, why);
-        const bool written = small && WritePng(small, file.string(), why);
+        const bool written = small && WritePngAt(small, into.fd(), file.filename().string(), why);
         if (small) SDL_FreeSurface(small);
         if (!written) report.failed.push_back(rel + ": " + why);
     }
 
     // Only files named as previews (and this tool's own temporary files) are ever deleted.
-    std::vector<fs::path> unwanted;
-    for (auto it = fs::recursive_directory_iterator(previews, ec); !ec && it != fs::end(it); it.increment(ec)) {
-        const fs::file_status status = it->symlink_status(ec);
-        if (ec || !fs::is_regular_file(status)) continue;
-        const std::string name = it->path().filename().string();
-        if ((IsPreviewName(name) && !wanted.contains(it->path())) || IsOldPartial(*it)) unwanted.push_back(it->path());
-    }
-    std::sort(unwanted.begin(), unwanted.end());
-    for (const fs::path& file : unwanted) {
-        report.stale.push_back(file.lexically_relative(root).generic_string());
-        if (write && !fs::remove(file, ec)) report.failed.push_back(report.stale.back() + ": " + ec.message());
-    }
+    if (previews) RemoveStale(previews, std::string(kPreviewsDir), wanted, write, report);
     return report;
 }
 

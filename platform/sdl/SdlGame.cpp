@@ -114,10 +114,7 @@ void SdlGame::Attach(Engine& engine) {
     engine.AddObserver(loadFailures_);
 }
 
-void SdlGame::LoadFailures::LoadFailed(const std::vector<LoadError>& errors) {
-    for (const auto& e : errors) std::fprintf(stderr, "partywalk: %s\n", e.str().c_str());
-    game->failed_ = true;
-}
+void SdlGame::LoadFailures::LoadFailed(const std::vector<LoadError>&) { game->failed_ = true; }
 
 void SdlGame::ShowRewardAd(const std::string& award) {
     pressed_ = {};
@@ -148,9 +145,13 @@ void SdlGame::updateLetterbox() {
     // manager takes to grant it, the window is made the display's size by hand.
     int realW = 0, realH = 0;
     const bool apart = X11WindowSize(&realW, &realH) && (realW != ww || realH != wh);
-    sizeMismatch_ = apart ? sizeMismatch_ + 1 : 0;
-    if (apart && sizeMismatch_ == kFullscreenGrace &&
-        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    if (!apart) {
+        sizesApartSince_ = -1.0;
+    } else if (sizesApartSince_ < 0.0) {
+        sizesApartSince_ = now();
+    } else if (now() - sizesApartSince_ >= kFullscreenGrace &&
+               (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        sizesApartSince_ = -1.0;
         coverDisplay();
         SDL_GetWindowSize(window_, &ww, &wh);
     }

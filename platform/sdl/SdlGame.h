@@ -89,7 +89,7 @@ public:
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
-    // Plays the engine's audio and reports its failed scene loads; call before Run. The engine
+    // Plays the engine's audio and ends with an error on a failed scene load; call before Run. The engine
     // must outlive this object, which lets go of it when destroyed.
     void Attach(Engine& engine);
     // Null for none; must outlive Run.
@@ -144,7 +144,7 @@ private:
     std::unique_ptr<Painter> painter_;  // draws with pictures_
     std::unique_ptr<SdlAudio> audio_;
     Engine* engine_ = nullptr;
-    // Every failed load is printed once, here, and ends the game with an error.
+    // A failed load ends the game with an error (the platform's report says why).
     struct LoadFailures : EngineObserver {
         explicit LoadFailures(SdlGame* g) : game(g) {}
         void LoadFailed(const std::vector<LoadError>& errors) override;
@@ -164,9 +164,9 @@ private:
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;
-    int sizeMismatch_ = 0;  // frames in a row in which SDL's size and the X window's differ
-    // Frames a window manager gets to grant full screen before the game does it by hand.
-    static constexpr int kFullscreenGrace = 20;
+    double sizesApartSince_ = -1.0;  // since when SDL's size and the X window's differ; -1: they agree
+    // How long a window manager gets to grant full screen before the game does it by hand.
+    static constexpr double kFullscreenGrace = 1.0;
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched

@@ -1,8 +1,8 @@
 #pragma once
 // Host to game in a browser page: window.partywalk.sendMessage (platform/web/pre.js) lands in
-// pw_web_send_message below, which queues the message in the running engine's HostInbox with
-// the limits of the Android native entry (engine/HostBridge.h). The inbox delivers it before
-// the next frame's updates, and only to registered receivers.
+// pw_web_send_message below, which posts the message as Android's native entry does
+// (engine/HostBridge.h: PostHostMessage, with its limits and its ScopedHostMessageTarget). The
+// inbox delivers it before the next frame's updates, and only to registered receivers.
 
 #include <cstddef>
 #include <optional>
@@ -28,16 +28,6 @@ public:
 
 private:
     HostBridge* simulated_;
-};
-
-// Points the page's messages at an engine's inbox for as long as it lives (declare it after
-// the engine, so that it lets go first); without one they are dropped.
-class ScopedWebMessageTarget {
-public:
-    explicit ScopedWebMessageTarget(HostInbox& inbox);
-    ~ScopedWebMessageTarget();
-    ScopedWebMessageTarget(const ScopedWebMessageTarget&) = delete;
-    ScopedWebMessageTarget& operator=(const ScopedWebMessageTarget&) = delete;
 };
 
 }  // namespace pw

@@ -101,8 +101,10 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
-inline constexpr std::string_view kRewardDialog = "AdEmpty/CustomCanvas/Panel/RewardDialog";
-inline constexpr std::string_view kLoopDialog = "AdEmpty/CustomCanvas/Panel/LoopDialog";
+inline const std::string kRewardDialog =
+    std::string(kAdManagerObject) + "/" + std::string(kDialogPanel) + "/" + std::string(kRewardDialogName);
+inline const std::string kLoopDialog =
+    std::string(kAdManagerObject) + "/" + std::string(kDialogPanel) + "/" + std::string(kLoopDialogName);
 
 }  // namespace test
 }  // namespace pw

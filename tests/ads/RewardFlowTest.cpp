@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdEmpty.h"
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "tools/Sim.h"
 
 namespace pw::test {
@@ -20,7 +20,7 @@ protected:
         std::string error;
         BootOptions options;
         options.assets = PW_ASSETS_DIR;
-        boot = Boot::Create(options, &error);
+        boot = BootHeadless(options, &error);
         ASSERT_NE(boot, nullptr) << error;
         sim = std::make_unique<Sim>(*boot->engine, out, err);
         ASSERT_EQ(sim->Launch(), SimStatus::Ok) << err.str();

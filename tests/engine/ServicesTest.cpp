@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/Utf16.h"
 #include "tests/engine/EngineTestKit.h"
 #include "platform/headless/RecordingHost.h"
 #include "tests/lib/Watch.h"
@@ -120,6 +121,27 @@ TEST(HostInbox, DropsWhatNobodyTakesAndBoundsTheQueue) {
 
 // The back key goes to the topmost first: the last in hierarchy order, skipping hidden objects,
 // until one takes it; a load it asks for is applied before PressBack returns.
+// The hosts' one entry: UTF-16 in, to the target inbox while there is one; a name too long to
+// be registered is dropped, a message cut to its limit (a surrogate pair cut in two ends in U+FFFD).
+TEST(HostEntry, PostsWithinTheLimitsToTheTargetOnly) {
+    HostInbox inbox;
+    std::vector<std::string> got;
+    const std::u16string longest(kMaxNameUnits, u'P');
+    for (const std::u16string& name : {std::u16string(u"R\u00e9"), longest})
+        inbox.Register(Utf16ToUtf8(name), "op", [&](std::string_view m) { got.emplace_back(m); });
+    EXPECT_FALSE(PostHostMessage(u"R\u00e9", u"op", u"early")) << "no target yet";
+    {
+        ScopedHostMessageTarget target(inbox);
+        EXPECT_TRUE(PostHostMessage(u"R\u00e9", u"op", u"\u5956\U0001F600"));
+        EXPECT_TRUE(PostHostMessage(longest, u"op", std::u16string(kMaxMessageUnits - 1, u'x') + u"\U0001F600"));
+        EXPECT_FALSE(PostHostMessage(longest + u'P', u"op", u"too long a name"));
+        EXPECT_FALSE(PostHostMessage(u"R\u00e9", std::u16string(kMaxNameUnits + 1, u'o'), u"too long an op"));
+    }
+    EXPECT_FALSE(PostHostMessage(u"R\u00e9", u"op", u"late")) << "the target has gone";
+    EXPECT_EQ(inbox.Deliver(), 2);
+    EXPECT_THAT(got, ElementsAre("\u5956\U0001F600", std::string(kMaxMessageUnits - 1, 'x') + "\uFFFD"));
+}
+
 TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
     World w({{"s", R"({ "objects": [
       { "name": "A", "components": [ { "type": "Probe" } ], "children": [

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "tools/Sim.h"
 
 namespace pw::test {
@@ -31,7 +31,7 @@ class LevelSimScript : public testing::TestWithParam<const char*> {};
 TEST_P(LevelSimScript, PrintsWhatItShould) {
     const std::string name = GetParam();
     std::string error;
-    auto boot = Boot::Create({PW_ASSETS_DIR, std::nullopt, {}}, &error);
+    auto boot = BootHeadless({PW_ASSETS_DIR, {}}, &error);
     ASSERT_TRUE(boot) << error;
     std::ostringstream out, err;
     Sim sim(*boot->engine, out, err, SimConfig{.trace = true});

@@ -40,11 +40,8 @@ wait_for() {  # SECONDS WHAT COMMAND...
   wait_within "$((deadline * ${XTEST_PATIENCE:-3}))" "$@"
 }
 
-# Xvfb picks a free display number and writes it to fd 3; sets $display and DISPLAY.
+# A 1280x720 display of our own (tests/lib/xvfb.sh); sets $display and DISPLAY.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  wait_for 10 "Xvfb" test -s "$work/display"
-  display=$(head -n1 "$work/display")
-  export DISPLAY=":$display"
+  xvfb_start 1280x720 "$work" "$((10 * ${XTEST_PATIENCE:-3}))" || fail "timed out waiting for Xvfb"
 }

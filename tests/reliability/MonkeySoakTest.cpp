@@ -90,7 +90,7 @@ public:
     // Plays every level in turn; false (with the failure reported) at the first broken rule.
     bool Play() {
         std::string error;
-        boot_ = Boot::Create({PW_ASSETS_DIR, std::nullopt, {}}, &error, &host_);
+        boot_ = Boot::Create({PW_ASSETS_DIR, {}}, host_, &error);
         if (!boot_) return fail("boot: " + error);
         engine().AddSceneLoadedHandler([this](const std::string&) { loaded_ = true; });
         // Every scene parsed and cached now, so that the heap measures only what play leaves.

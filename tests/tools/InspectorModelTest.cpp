@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "tools/InspectorModel.h"
 #include "tools/Sim.h"  // FindLevelController
 #include "engine/Widgets.h"
@@ -28,7 +28,7 @@ const FieldInfo& FieldOf(Component& c, std::string_view name) {
 
 std::unique_ptr<Boot> BootLevel(const std::string& assets) {
     std::string error;
-    auto boot = Boot::Create({assets, std::nullopt, {}}, &error);
+    auto boot = BootHeadless({assets, {}}, &error);
     EXPECT_TRUE(boot) << error;
     std::vector<LoadError> errors;
     EXPECT_TRUE(boot->LoadFirstScene(&errors));
@@ -64,7 +64,7 @@ TEST(InspectorModel, FieldEditedThroughTheRegistryShowsInTheNextFrame) {
 
 TEST(InspectorModel, KeepsTheLastLinesOfTheLog) {
     std::string error;
-    auto boot = Boot::Create({PW_ASSETS_DIR, std::nullopt, {}}, &error);
+    auto boot = BootHeadless({PW_ASSETS_DIR, {}}, &error);
     ASSERT_TRUE(boot) << error;
     InspectorModel model(*boot->engine);
     for (int i = 0; i < int(InspectorModel::kLogLines) + 6; ++i)

@@ -20,7 +20,7 @@
 #include <algorithm>  // std::count
 
 #include "ads/AdEmpty.h"  // kAdManagerObject, kRewardOperation
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "app/Commands.h"
 #include "tools/Record.h"
 #include "tools/Sim.h"
@@ -83,7 +83,7 @@ struct Replay {
 
 Replay ReplayScript(const std::string& assets, const std::string& script) {
     std::string error;
-    auto boot = Boot::Create({assets, std::nullopt, {}}, &error);
+    auto boot = BootHeadless({assets, {}}, &error);
     if (!boot) return {SimStatus::LoadFailed, error, {}};
     std::ostringstream out, err;
     Replay replay{SimStatus::Ok, "", {}};
@@ -198,7 +198,7 @@ class HeadlessSession {
 public:
     explicit HeadlessSession(const std::string& assets) {
         std::string error;
-        boot = Boot::Create({assets, std::nullopt, {}}, &error);
+        boot = BootHeadless({assets, {}}, &error);
         EXPECT_TRUE(boot) << error;
         recorder = std::make_unique<SessionRecorder>(*boot->engine, script);
         EXPECT_TRUE(boot->LoadFirstScene(nullptr));
@@ -329,7 +329,7 @@ TEST(RecordTest, AnHourOfFramesFoldsIntoAFewLinesAndKeepsToTheClock) {
         {"60 Hz with a stall every 10 s", 1.0 / 60.0, 0.001, 600},
     };
     std::string error;
-    auto boot = Boot::Create({PW_ASSETS_DIR, std::nullopt, {}}, &error);
+    auto boot = BootHeadless({PW_ASSETS_DIR, {}}, &error);
     ASSERT_TRUE(boot) << error;
     for (const Rate& rate : rates) {
         SCOPED_TRACE(rate.name);

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ads/AdEmpty.h"
-#include "app/Boot.h"
+#include "app/HeadlessBoot.h"
 #include "tools/Sim.h"
 #include "engine/Widgets.h"
 #include "tests/lib/Watch.h"
@@ -137,8 +137,7 @@ protected:
     void start(SimConfig config) {
         sim.reset();
         std::string error;
-        boot = Boot::Create({PW_FIXTURES_DIR "/sim/game", std::nullopt, RegisterTestComponents},
-                            &error);
+        boot = BootHeadless({PW_FIXTURES_DIR "/sim/game", RegisterTestComponents}, &error);
         ASSERT_TRUE(boot) << error;
         out.str("");
         err.str("");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/android/Utf16.h"
+#include "engine/Utf16.h"
 
 namespace pw::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/android/Utf16.h"
+#include "engine/Utf16.h"
 
 #include <cstdint>
 

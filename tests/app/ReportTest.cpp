@@ -1,0 +1,31 @@
+// The page's report and the desktop's are a ConsoleReport: a failed load reaches stderr, on the
+// page its console (run under node with the web build's core tests too).
+
+#include "app/Report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/HeadlessBoot.h"
+
+namespace pw {
+namespace {
+
+TEST(ConsoleReport, AFailedLoadReachesStderr) {
+    std::string error;
+    auto boot = BootHeadless({PW_FIXTURES_DIR "/report", {}}, &error);
+    ASSERT_TRUE(boot) << error;
+    std::ostringstream err, out;
+    ConsoleReport page(false, true, err, out);
+    ScopedObserver reporting(*boot->engine, page);
+    ASSERT_TRUE(boot->LoadFirstScene(nullptr));
+    EXPECT_EQ(out.str(), "scene menu loaded\n") << "the page's own line";
+    boot->engine->RunBetweenFrames([&] { boot->engine->LoadScene("broken"); });
+    EXPECT_EQ(err.str().rfind("partywalk: scenes/broken.json: ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("NoSuchComponent"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace pw
