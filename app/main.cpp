@@ -18,7 +18,9 @@ namespace {
 constexpr int kUsageError = 2;
 // Far beyond any run (four months at 90 frames a second), and plainly said.
 constexpr long kMaxExitFrames = 1'000'000'000;
+#if !defined(__EMSCRIPTEN__)
 constexpr std::uint64_t kMaxSimFrames = 1'000'000'000'000;  // a bound that still ends
+#endif
 
 // "1280x720" -> {1280, 720}; nothing for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height) {

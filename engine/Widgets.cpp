@@ -58,7 +58,8 @@ void RegisterEngineComponents(Registry& registry) {
         .PW_FIELD(AudioSource, clip, kSoundAsset)
         .PW_FIELD(AudioSource, loop)
         .PW_FIELD(AudioSource, cue)
-        .PW_FIELD(AudioSource, cueSeconds);
+        .PW_FIELD(AudioSource, cueSeconds)
+        .PW_OP(AudioSource, Play);
     RegisterEffects(registry);
 }
 

@@ -68,7 +68,8 @@ public:
     GameObject* cue = nullptr;
     float cueSeconds = 0.0f;
     // Hands the clip to the engine (Engine::PlayAudio), which decides whether it is heard (only
-    // while the object is active in the hierarchy); the back end only plays it. Shows the cue.
+    // while the object is active in the hierarchy); the back end only plays it. Shows the cue. Also a scene
+    // operation: a button or an OnShow plays a jingle with it.
     void Play();
 
 private:

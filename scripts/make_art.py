@@ -395,11 +395,24 @@ def figure(key):
     return body() + head()
 
 
+# The tool a walker carries, across its icon behind the head with both ends showing, so the bar
+# tells whose tool a stage picture shows (Ts's crown and Yj's horse head are their icons already).
+def icon_tool(key):
+    # The staff crosses up to the right; the rake's teeth and the spade's blade show at the
+    # lower right, where the head leaves the most room.
+    tools = {"swk": (lambda: swk_staff(0, 118, 236), 45), "zbj": (lambda: zbj_rake(0, 120, 177), 135),
+             "ce": (lambda: ce_spade(0, 120, 173), 135)}
+    if key not in tools:
+        return ""
+    draw, turn = tools[key]
+    return f'<g transform="translate(75 78) rotate({turn}) scale(0.8)">{draw()}</g>'
+
+
 def icon(key):
     _, head, backdrop, (x0, y0, side) = CHARACTERS[key]
     s = 150 / side
     back = (circle(75, 79, 68, fill=SHADOW, opacity=0.18) + circle(75, 75, 68, fill=backdrop, stroke="#ffffff", sw=5))
-    return back + group(head(icon=True), tx=-x0 * s, ty=-y0 * s, s=s)
+    return back + icon_tool(key) + group(head(icon=True), tx=-x0 * s, ty=-y0 * s, s=s)
 
 
 def write_characters(root):
@@ -1129,9 +1142,11 @@ def sparkles(x, y):
 
 
 # [SECTION] Clues ------------------------------------------------------------------------------
-# A small sign of who hides in a stage, drawn at the edge of the hiding place in the closed
-# picture: something of the companion peeking out. Each level shows a different kind of sign,
-# so a watchful player can tell the companion from it; the revealed picture shows it whole.
+# The closed picture of a stage names who can find its companion: the finder's own thing lies at
+# the edge of the hiding place (the monk's crown, the monkey's staff, the pig's rake, the sand
+# monk's spade, the horse's shoe), the same thing the finder wears or carries in its bar icon, so
+# a careful player sends the right walker the first time. Stage N is found by the walker with
+# character code N: Ts, Swk, Zbj, Ce, Yj.
 
 def rotated(body, deg, x, y):
     return f'<g transform="rotate({deg} {fmt(x)} {fmt(y)})">{body}</g>'
@@ -1141,98 +1156,90 @@ def stroke2(d, colour, sw):
     return path(d, stroke=INK, sw=sw + 6) + path(d, stroke=colour, sw=sw)
 
 
-def clue_tail_swk(x, y):
-    return stroke2(f"M{x - 30},{y} C{x + 10},{y - 4} {x + 44},{y - 40} {x + 30},{y - 70} C{x + 20},{y - 92} {x - 4},{y - 80} {x + 8},{y - 62}",
-                   "#a8642a", 9)
+def ts_crown(cx, cy, s=1.0):
+    """Ts's five-lobed crown with its red band, centred on (cx, cy): the hat of his figure."""
+    return group(_crown(), tx=cx - 120 * s, ty=cy - 62 * s, s=s)
 
 
-def clue_staff_swk(x, y):
-    return rotated(rect(x - 8, y - 60, 16, 110, fill="#c0392b", stroke=INK, sw=4, rx=6)
-                   + rect(x - 11, y - 66, 22, 28, fill="#f7c52b", stroke=INK, sw=4, rx=6), -24, x, y)
+def _crown():
+    hat = ""
+    for x, y, r in [(72, 56, 22), (95, 46, 24), (120, 40, 26), (145, 46, 24), (168, 56, 22)]:
+        hat += path(f"M{x - r},{y + 24} Q{x - r},{y - r * 0.8} {x},{y - r * 1.25} "
+                    f"Q{x + r},{y - r * 0.8} {x + r},{y + 24} Z", fill="#f2c14e", stroke=INK, sw=4)
+        hat += circle(x, y - 2, r * 0.35, fill="#d9412f", stroke=INK, sw=2.5)
+    band = path("M62,78 Q120,52 178,78 L178,64 Q120,38 62,64 Z", fill="#d9412f", stroke=INK, sw=4)
+    return hat + band
 
 
-def clue_ear_swk(x, y):
-    return (circle(x, y, 24, fill="#a8642a", stroke=INK, sw=4) + circle(x + 2, y + 2, 13, fill="#f6cf9c")
-            + circle(x + 64, y - 4, 24, fill="#a8642a", stroke=INK, sw=4) + circle(x + 62, y - 2, 13, fill="#f6cf9c"))
+def swk_staff(x, y, length):
+    """Swk's red staff with its golden ends, standing on (x, y)."""
+    return (rect(x - 8, y - length, 16, length, fill="#c0392b", stroke=INK, sw=4, rx=6)
+            + rect(x - 11, y - length - 4, 22, 30, fill="#f7c52b", stroke=INK, sw=4, rx=6)
+            + rect(x - 11, y - 26, 22, 30, fill="#f7c52b", stroke=INK, sw=4, rx=6))
 
 
-def clue_tail_zbj(x, y):
-    return stroke2(f"M{x - 28},{y} Q{x},{y - 6} {x + 6},{y - 24} Q{x + 12},{y - 44} {x - 6},{y - 42} "
-                   f"Q{x - 20},{y - 36} {x - 8},{y - 22} Q{x + 4},{y - 12} {x + 22},{y - 22}", "#f7a8b8", 8)
+def zbj_rake(x, y, length):
+    """Zbj's rake with its nine teeth, its handle standing on (x, y)."""
+    top = y - length
+    return (rect(x - 6, top + 20, 12, length - 20, fill="#8a5a2b", stroke=INK, sw=4, rx=4)
+            + rect(x - 40, top, 80, 22, fill="#c4ccd6", stroke=INK, sw=4, rx=5)
+            + "".join(rect(x - 37 + i * 9, top - 30, 6, 32, fill="#c4ccd6", stroke=INK, sw=2, rx=2) for i in range(9)))
 
 
-def clue_rake_zbj(x, y):
-    head = (rect(x - 36, y - 40, 72, 18, fill="#c4ccd6", stroke=INK, sw=4, rx=4)
-            + "".join(rect(x - 33 + i * 8, y - 66, 5, 28, fill="#c4ccd6", stroke=INK, sw=2, rx=2) for i in range(9)))
-    return rotated(rect(x - 6, y - 26, 12, 90, fill="#8a5a2b", stroke=INK, sw=4, rx=4) + head, 18, x, y)
+def ce_spade(x, y, length):
+    """Ce's crescent spade, its handle standing on (x, y)."""
+    top = y - length
+    blade = path(f"M{x - 34},{top - 34} Q{x},{top + 4} {x + 34},{top - 34} Q{x + 30},{top + 14} {x},{top + 24} "
+                 f"Q{x - 30},{top + 14} {x - 34},{top - 34} Z", fill="#c4ccd6", stroke=INK, sw=4)
+    return rect(x - 6, top + 10, 12, length - 10, fill="#8a5a2b", stroke=INK, sw=4, rx=4) + blade
 
 
-def clue_ear_zbj(x, y):
-    ear = "M{a},{b} Q{c},{d} {e},{f} Q{g},{h} {a},{b} Z"
-    return (path(ear.format(a=x - 30, b=y + 14, c=x - 34, d=y - 40, e=x + 6, f=y - 30, g=x + 10, h=y + 4), fill="#f7a8b8", stroke=INK, sw=4)
-            + path(ear.format(a=x + 40, b=y + 14, c=x + 44, d=y - 40, e=x + 84, f=y - 30, g=x + 88, h=y + 4), fill="#f7a8b8", stroke=INK, sw=4))
+def yj_shoe(x, y, s=1.0):
+    u = (f"M{x - 30 * s},{y - 34 * s} L{x - 30 * s},{y} Q{x - 30 * s},{y + 32 * s} {x},{y + 32 * s} "
+         f"Q{x + 30 * s},{y + 32 * s} {x + 30 * s},{y} L{x + 30 * s},{y - 34 * s}")
+    return stroke2(u, "#8c8f99", 14 * s) + "".join(
+        circle(x + dx * s, y + dy * s, 3.5 * s, fill=INK) for dx, dy in ((-30, -12), (30, -12), (-21, 18), (21, 18)))
 
 
-def clue_beads_ce(x, y):
-    return "".join(circle(x + 64 * math.cos(a) - 40, y + 40 * math.sin(a) - 20, 11, fill="#9b4a2a", stroke=INK, sw=3)
-                   for a in [i * math.pi / 8 for i in range(1, 8)])
+def glint(x, y, r):
+    """A soft light behind a clue, so that it catches the eye among the scenery."""
+    return circle(x, y, r, fill="#fff6c8", opacity=0.35) + circle(x, y, r * 0.7, fill="#fff6c8", opacity=0.35)
 
 
-def clue_spade_ce(x, y):
-    blade = path(f"M{x - 26},{y - 66} Q{x},{y - 36} {x + 26},{y - 66} Q{x + 22},{y - 30} {x},{y - 22} Q{x - 22},{y - 30} {x - 26},{y - 66} Z",
-                 fill="#c4ccd6", stroke=INK, sw=4)
-    return rotated(rect(x - 6, y - 28, 12, 96, fill="#8a5a2b", stroke=INK, sw=4, rx=4) + blade, -16, x, y)
+# The finder's sign, drawn at (x, y): a leaning tool stands there, the crown and the shoe lie there.
+def sign_ts(x, y):
+    return glint(x, y - 20, 100) + rotated(ts_crown(x, y - 20, 1.0), -10, x, y - 20)
 
 
-def clue_sash_ce(x, y):
-    return (path(f"M{x - 10},{y - 40} Q{x + 24},{y - 6} {x + 6},{y + 40} L{x + 30},{y + 44} Q{x + 48},{y - 4} {x + 14},{y - 44} Z",
-                 fill="#c8372d", stroke=INK, sw=4) + circle(x + 2, y - 44, 12, fill="#f7c52b", stroke=INK, sw=3.5))
+def sign_swk(x, y):
+    return glint(x, y - 90, 100) + rotated(swk_staff(x, y, 190), -22, x, y)
 
 
-def clue_tail_yj(x, y):
-    return path(f"M{x - 24},{y - 40} Q{x + 40},{y - 30} {x + 50},{y + 40} Q{x + 22},{y + 20} {x + 6},{y + 44} Q{x + 4},{y} {x - 24},{y - 18} Z",
-                fill="#c9d6e6", stroke=INK, sw=4)
+def sign_zbj(x, y):
+    return glint(x, y - 90, 100) + rotated(zbj_rake(x, y, 180), 20, x, y)
 
 
-def clue_shoe_yj(x, y):
-    u = f"M{x - 26},{y - 30} L{x - 26},{y} Q{x - 26},{y + 28} {x},{y + 28} Q{x + 26},{y + 28} {x + 26},{y} L{x + 26},{y - 30}"
-    return stroke2(u, "#8c8f99", 12) + "".join(circle(x + dx, y + dy, 3, fill=INK) for dx, dy in ((-26, -10), (26, -10), (-18, 16), (18, 16)))
+def sign_ce(x, y):
+    return glint(x, y - 90, 100) + rotated(ce_spade(x, y, 180), -18, x, y)
 
 
-def clue_ear_yj(x, y):
-    return (path(f"M{x - 16},{y + 12} L{x - 6},{y - 40} L{x + 14},{y + 10} Z", fill="#fbfaf5", stroke=INK, sw=4)
-            + path(f"M{x + 26},{y + 12} L{x + 40},{y - 38} L{x + 56},{y + 12} Z", fill="#fbfaf5", stroke=INK, sw=4))
+def sign_yj(x, y):
+    return glint(x, y, 80) + rotated(yj_shoe(x, y, 1.2), 14, x, y)
 
 
-def clue_tail_xtq(x, y):
-    return stroke2(f"M{x - 26},{y + 10} Q{x + 10},{y + 4} {x + 24},{y - 26} Q{x + 30},{y - 44} {x + 16},{y - 52}", "#ffffff", 12)
-
-
-def clue_ear_xtq(x, y):
-    return path(f"M{x - 20},{y - 30} Q{x - 52},{y - 24} {x - 44},{y + 26} Q{x - 32},{y + 50} {x - 12},{y + 24} Z",
-                fill="#f1dcc4", stroke=INK, sw=4)
-
-
-def clue_bone_xtq(x, y):
-    ends = "".join(circle(x + dx, y + dy, 11, fill="#fff6ec", stroke=INK, sw=3.5)
-                   for dx, dy in ((-38, -8), (-38, 10), (38, -8), (38, 10)))
-    return ends + rect(x - 38, y - 9, 76, 18, fill="#fff6ec", stroke=INK, sw=3.5, rx=6) + rect(x - 36, y - 6, 72, 12, fill="#fff6ec")
-
-
-# By companion, the sign shown in levels 1, 2 and 3, and where it sits from the hiding spot.
-CLUES = {
-    "swk": (clue_tail_swk, clue_staff_swk, clue_ear_swk),
-    "zbj": (clue_tail_zbj, clue_rake_zbj, clue_ear_zbj),
-    "ce": (clue_beads_ce, clue_spade_ce, clue_sash_ce),
-    "yj": (clue_tail_yj, clue_shoe_yj, clue_ear_yj),
-    "xtq": (clue_tail_xtq, clue_ear_xtq, clue_bone_xtq),
+FINDER_SIGNS = [sign_ts, sign_swk, sign_zbj, sign_ce, sign_yj]  # by stage, 1 to 5
+# Where the sign stands from the companion's spot, by level and stage: at the foot or the edge
+# of the hiding place, clear of the countdown, the badges and the walk line.
+SIGN_AT = {
+    1: [(150, 60), (150, 60), (230, 150), (0, -150), (150, 40)],
+    2: [(-120, 60), (-230, 150), (-190, -10), (0, -150), (-150, 40)],
+    3: [(170, 120), (190, 120), (170, 30), (-150, 60), (170, 60)],
 }
-CLUE_AT = {1: (104, 86), 2: (-112, -30), 3: (-30, -112)}
 
 
-def clue(level, key, sx, sy):
-    dx, dy = CLUE_AT[level]
-    return CLUES[key][level - 1](sx + dx, sy + dy)
+def clue(level, n, sx, sy):
+    dx, dy = SIGN_AT[level][n - 1]
+    return FINDER_SIGNS[n - 1](sx + dx, sy + dy)
 
 
 # [SECTION] Scene compositions -----------------------------------------------------------------
@@ -1398,7 +1405,7 @@ def scene(level, n, revealed):
         body += layers.get("hide_open", layers["hide"]) + companion(COMPANIONS[n - 1], sx, sy, asleep=True)
         body += layers.get("front", "") + sparkles(sx, sy)
     else:
-        body += layers["hide"] + clue(level, COMPANIONS[n - 1], sx, sy)
+        body += layers["hide"] + clue(level, n, sx, sy)
     body += layers.get("fore", "")
     return doc.render(group(body, tx=PAD))
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes assets/sounds/*.ogg with sox: five reveal jingles (a rising arpeggio each, one timbre
-per companion), the fail buzz, the level-clear jingle, the button click and the looping level
-and menu music.
+per companion), the fail buzz, the level-clear jingle, a companion's join jingle, the last
+level's finale, the button click and the looping level and menu music.
 
 Usage: scripts/make_sounds.py [ASSETS_DIR]   (default: the assets folder beside scripts/)
 Needs: sox with Ogg Vorbis (Debian: sox libsox-fmt-base; scripts/deps.sh assets installs them).
@@ -156,7 +156,7 @@ def open_xtq(mix, out):
     render(out, "open_xtq", mix, 0.6)
 
 
-# [SECTION] Fail, level clear, click -----------------------------------------------------------
+# [SECTION] Fail, level clear, join, finale, click ---------------------------------------------
 
 @sound
 def fail(mix, out):
@@ -182,6 +182,41 @@ def clear(mix, out):
     for i, midi in enumerate([96, 100, 103, 108]):
         mix.note("sine", midi, 0.7 + i * 0.1, 0.6, 0.25)
     render(out, "clear", mix, 2.2)
+
+
+@sound
+def join_party(mix, out):
+    """A found companion joins the party: two quick bell steps up and a bright chord that rings
+    out under a shaker, 0.9 s, gentler than the level clear."""
+    mix.note("triangle", 72, 0, 0.3, 0.6)
+    mix.note("triangle", 76, 0.1, 0.3, 0.6)
+    for midi in [79, 84, 88]:
+        mix.note("triangle", midi, 0.2, 0.7, 0.45)
+        mix.note("pluck", midi, 0.2, 0.5, 0.35)
+    mix.note("sine", 96, 0.32, 0.5, 0.25)
+    mix.tick(0.2, 0.12)
+    mix.tick(0.3, 0.08)
+    render(out, "join", mix, 0.9)
+
+
+@sound
+def finale(mix, out):
+    """The last level cleared while the whole party walks across the stage: a brass "ta-ta-taa"
+    twice, climbing, then the tonic chord held under a run of bells over low triangles, 4.4 s."""
+    for start, midi, length in [(0, 67, 0.16), (0.18, 67, 0.16), (0.36, 72, 0.45),
+                                (0.9, 72, 0.16), (1.08, 72, 0.16), (1.26, 76, 0.5)]:
+        mix.note("sawtooth", midi, start, length, 0.3, "lowpass", "2400")
+        mix.note("triangle", midi, start, length, 0.45)
+    for midi in [72, 76, 79, 84]:
+        mix.note("sawtooth", midi, 1.8, 2.5, 0.2, "lowpass", "2000")
+        mix.note("triangle", midi, 1.8, 2.5, 0.32)
+    mix.note("triangle", 48, 1.8, 2.5, 0.6)
+    mix.note("triangle", 36, 1.8, 2.5, 0.5)
+    for i, midi in enumerate([84, 88, 91, 96, 100, 103, 108]):
+        mix.note("sine", midi, 1.9 + i * 0.12, 0.9, 0.22)
+    for start in [0, 0.36, 0.9, 1.26, 1.8]:
+        mix.tick(start, 0.14)
+    render(out, "finale", mix, 4.4)
 
 
 @sound

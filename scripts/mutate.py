@@ -167,7 +167,10 @@ def refresh_scratch():
                 if d.read() == data:
                     continue
         os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        # A fresh time, never the tree's: a file older than what the scratch build made from
+        # its previous content would not be built again.
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
     for d, dirs, names in os.walk(SCRATCH):
         rel = os.path.relpath(d, SCRATCH)
         if rel.split(os.sep)[0] in ("build", ".git"):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots with the game's own --screenshot, under Xvfb: the menu, a level
-# mid-walk, a wrong guess, a found companion's cue, a level clear, the game-over panel, the
-# simulated rewarded ad, and a 4:3 tablet's level with a companion still asleep. Takes about three minutes (the
+# mid-walk, a wrong guess, a found companion's cue, the moment it joins the party, a level
+# clear, the last level's finale, the game-over panel, the simulated rewarded ad, and a 4:3
+# tablet's level with a companion still asleep. Takes about three minutes (the
 # countdown runs out in real time).
 # Usage: scripts/screenshots.sh [PARTYWALK_EXE] [OUT_DIR]   (defaults: build/release, docs/screenshots)
 # Needs Xvfb and xdotool (scripts/deps.sh test).
@@ -56,11 +57,23 @@ clear() {
   click -100 -440; sleep 6.2
 }
 
+# Zbj found: he rises to the party in a burst of stars under the banner, with a jingle.
+join() { find; click 420 60; sleep 0.5; }
+# The last level cleared: the whole party walks across below the panel.
+finale() {
+  click 0 -280; wait_line "scene youxi2 loaded"; sleep 0.5
+  click -300 -440; sleep 6.3; click 620 200; sleep 0.8
+  click -500 -440; sleep 6.3; click -300 40; sleep 0.8
+  click -100 -440; sleep 9.5
+}
+
 shoot menu.png menu
 shoot walk.png walk
 shoot wrong.png wrong
 shoot find.png find
+shoot join.png join
 shoot clear.png clear
+shoot finale.png finale
 shoot gameover.png gameover
 shoot ad.png ad
 # A 1024x768 window: canvas (x, y) shows at (512 + x*8/15, 384 - y*8/15), the bar 180 units

@@ -14,8 +14,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
 // Exactly as `dt` reads it back: nine significant digits round-trip a float.
 std::string exactFloat(float value) {
     char buf[32];
@@ -94,19 +92,11 @@ float SessionRecorder::FrameStarting(float measured) {
 
 std::string SessionRecorder::TapRef(const Engine& engine, const GameObject& button) {
     const std::string path = button.path();
-    if (path.find_first_of(kBlanks) != std::string::npos) return "";  // one word per REF
     const GameObject& root = rootOf(button);
-    if (root.name() == kAdManagerObject && root.keptAcrossLoads()) {
-        std::string panel = std::string(kAdManagerObject) + "/" + std::string(kDialogPanel) + "/";
-        if (path.starts_with(panel)) {
-            std::string rest = path.substr(panel.size());
-            for (std::string_view dialog : {kRewardDialogName, kLoopDialogName})
-                if (rest == dialog || rest.starts_with(std::string(dialog) + "/")) return rest;
-        }
-    }
+    const std::string ref = SimRefOf(path, root.name() == kAdManagerObject && root.keptAcrossLoads());
     // A name shared with a sibling would take the tap to the first of them.
-    if (engine.FindPath(path) != &button) return "";
-    return "/" + path;
+    if (ref.starts_with('/') && engine.FindPath(path) != &button) return "";
+    return ref;
 }
 
 void SessionRecorder::Tapping(const GameObject& button) {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kObjectAttributes{"active", "x",            "y",
                                                             "z",      "interactable", "text"};
-constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kBlanks = kScriptBlanks;
 
 // [SECTION] Tree walks
 
@@ -197,6 +197,27 @@ struct Sim::Target {
     const PropInfo* prop;
     std::string label;       // as written in the script
 };
+
+SimRef ParseSimRef(std::string_view ref) {
+    if (ref.front() == '/') return {SimRef::Base::Root, {}, ref};
+    const std::size_t slash = ref.find('/');
+    const std::string_view head = ref.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? "" : ref.substr(slash + 1);
+    const bool dialog = head == kRewardDialogName || head == kLoopDialogName;
+    return {dialog ? SimRef::Base::Dialog : SimRef::Base::Field, head, rest};
+}
+
+std::string SimRefOf(std::string_view path, bool inKeptAdManager) {
+    if (path.find_first_of(kScriptBlanks) != std::string_view::npos) return "";
+    const std::string panel = std::string(kAdManagerObject) + "/" + std::string(kDialogPanel) + "/";
+    if (inKeptAdManager && path.starts_with(panel)) {
+        const std::string_view rest = path.substr(panel.size());
+        for (std::string_view dialog : {kRewardDialogName, kLoopDialogName})
+            if (rest == dialog || (rest.starts_with(dialog) && rest.substr(dialog.size()).starts_with('/')))
+                return std::string(rest);
+    }
+    return "/" + std::string(path);
+}
 
 int ExitStatus(SimStatus status) {
     switch (status) {
@@ -567,7 +588,8 @@ GameObject* Sim::resolveRef(std::string_view ref) {
         error_ = "an empty REF";
         return nullptr;
     }
-    if (ref.front() == '/') {
+    const SimRef parsed = ParseSimRef(ref);
+    if (parsed.base == SimRef::Base::Root) {
         GameObject* object = engine_->FindPath(ref);
         if (!object || object->destroyed()) {
             error_ = "no object at " + quoted(ref);
@@ -575,12 +597,9 @@ GameObject* Sim::resolveRef(std::string_view ref) {
         }
         return object;
     }
-    std::size_t slash = ref.find('/');
-    std::string_view head = ref.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? "" : ref.substr(slash + 1);
-
+    const std::string_view head = parsed.head, rest = parsed.rest;
     GameObject* base = nullptr;
-    if (head == kRewardDialogName || head == kLoopDialogName) {
+    if (parsed.base == SimRef::Base::Dialog) {
         // The kept ad manager's object; a copy a scene brings along destroys itself.
         GameObject* manager = nullptr;
         for (const auto& root : engine_->roots())

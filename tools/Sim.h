@@ -43,6 +43,24 @@ enum class SimStatus {
     OutputLost,   // what the script printed could not be written (exit status 1)
 };
 
+// [SECTION] The script's words and REFs, read here and written by the recorder (tools/Record.h)
+// The blanks between the words of a line; no word, and so no REF, holds one.
+inline constexpr std::string_view kScriptBlanks = " \t\r\n\v\f";
+
+// What a REF names: the object at a /path from the scene root (Base::Root, `rest` the whole
+// REF), one of the kept ad manager's dialogs (Base::Dialog, `head` "RewardDialog" or
+// "LoopDialog"), or what a reference field of the level controller points at (Base::Field,
+// `head` the field); `rest` is then the path below it, "" for itself.
+struct SimRef {
+    enum class Base { Root, Dialog, Field } base;
+    std::string_view head, rest;
+};
+SimRef ParseSimRef(std::string_view ref);  // `ref` not empty
+// The REF of the object at `path` from the scene root: "RewardDialog/..." or "LoopDialog/..."
+// for one in a dialog of the kept ad manager (`inKeptAdManager`), else "/path"; "" when no
+// word can hold it.
+std::string SimRefOf(std::string_view path, bool inKeptAdManager);
+
 int ExitStatus(SimStatus status);
 
 // The text of a `host-escaped` line that sends `message`: every control byte and the

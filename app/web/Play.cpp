@@ -41,6 +41,7 @@ void WebFrame(void* arg) {
     std::printf("partywalk: the game has ended (status %d)\n", status);
     // The recording is complete once the session has finished: the page offers it.
     if (run->session->recording()) EM_ASM({ Module['offerRecording'](); });
+    EM_ASM({ Module['gameEnded']($0); }, status);
     delete run;
 }
 

@@ -30,6 +30,18 @@
     console.log('recording offered as ' + recordName);
   };
 
+  // Called by the game once it has ended: a tab cannot close itself, so the page says goodbye
+  // and offers the game again (a failure says so instead).
+  Module['gameEnded'] = function (status) {
+    document.getElementById('canvas').style.display = 'none';
+    if (status !== 0)
+      document.getElementById('goodbye-text').textContent = 'partywalk stopped (status ' + status + ')';
+    const again = document.getElementById('again');
+    again.onclick = () => window.location.reload();
+    document.getElementById('goodbye').hidden = false;
+    console.log('goodbye screen shown');
+  };
+
   // Copies at most `max` UTF-16 units of `text` into the program's memory.
   function put(text, max) {
     const units = Math.min(text.length, max);

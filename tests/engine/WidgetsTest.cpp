@@ -215,6 +215,8 @@ TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
     EXPECT_THAT(names(r.Find("Text")), ElementsAre("text", "fontSize", "color", "align"));
     EXPECT_THAT(names(r.Find("AudioSource")), ElementsAre("clip", "loop", "cue", "cueSeconds"));
     EXPECT_EQ(r.Find("AudioSource")->field("cue")->kind, FieldKind::Object);
+    EXPECT_NE(r.Find("AudioSource")->op("Play"), nullptr);
+    EXPECT_NE(r.Find("Toggle")->op("Flip"), nullptr);
     ASSERT_NE(r.Find("Tween"), nullptr);
     EXPECT_NE(r.Find("Tween")->op("Play"), nullptr);
     ASSERT_NE(r.Find("Toggle"), nullptr);

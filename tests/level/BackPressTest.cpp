@@ -1,5 +1,6 @@
 // The back key in a level (Esc on the desktop, the Android back key): the level controller
-// pauses or resumes, whichever its buttons show; in the menu nothing takes it.
+// pauses or resumes, whichever its buttons show; in the menu it asks whether to quit, as the
+// menu's quit button does, and over that question it answers no.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,15 @@
 namespace pw::test {
 namespace {
 
-TEST(LevelBackPress, PausesAndResumesAndTheMenuDoesNotTakeIt) {
+TEST(LevelBackPress, PausesAndResumesAndTheMenuAsksFirst) {
     LevelRig rig;
     rig.Load("play");
-    EXPECT_FALSE(rig.engine().PressBack());
+    GameObject& question = *rig.engine().FindPath("Canvas/QuitDialog");
+    EXPECT_TRUE(rig.engine().PressBack());
+    EXPECT_TRUE(question.activeSelf());
+    EXPECT_TRUE(rig.engine().PressBack());
+    EXPECT_FALSE(question.activeSelf());
+    EXPECT_FALSE(rig.engine().quitRequested());
 
     rig.Load("youxi");
     EXPECT_TRUE(rig.engine().PressBack());

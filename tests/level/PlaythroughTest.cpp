@@ -51,8 +51,6 @@ TEST(LevelMenu, OverLoadsTheMenuAndQuitEnds) {
     ASSERT_TRUE(rig.Between([&] { menu->type().op("Over")->invoke(*menu); }));
     EXPECT_EQ(rig.engine().activeSceneName(), "play");
     EXPECT_FALSE(rig.engine().quitRequested());
-    EXPECT_TRUE(rig.Click("Canvas/Quit"));
-    EXPECT_TRUE(rig.engine().quitRequested());
 }
 
 // Runs frames until `done` or a bound; returns whether it came.
@@ -161,6 +159,28 @@ bool DrawsAt(LevelRig& rig, Vec2 reach, std::string_view sprite, Vec2 point) {
             item.color.a > 0)
             return true;
     return false;
+}
+
+// The menu's quit button asks first, as the back key does: "取消" or a tap beside the question
+// stays in the menu, "退出" quits.
+TEST(LevelMenu, QuitAsksFirst) {
+    LevelRig rig;
+    rig.Load("play");
+    const Vec2 quit{0.0f, -430.0f}, yes{-170.0f, -117.0f}, no{170.0f, -117.0f};
+    GameObject& question = *rig.engine().FindPath("Canvas/QuitDialog");
+    for (Vec2 stay : {no, Vec2{800.0f, 400.0f}}) {
+        ASSERT_EQ(TapAt(rig, quit), "Canvas/Quit");
+        EXPECT_TRUE(question.activeSelf());
+        EXPECT_FALSE(rig.engine().quitRequested());
+        EXPECT_EQ(TapAt(rig, {0.0f, 20.0f}), "") << "the question covers the level buttons";
+        EXPECT_EQ(TapAt(rig, {0.0f, 100.0f}), "") << "and takes taps on its panel";
+        TapAt(rig, stay);
+        EXPECT_FALSE(question.activeSelf());
+        EXPECT_FALSE(rig.engine().quitRequested());
+    }
+    ASSERT_EQ(TapAt(rig, quit), "Canvas/Quit");
+    ASSERT_EQ(TapAt(rig, yes), "Canvas/QuitDialog/Yes");
+    EXPECT_TRUE(rig.engine().quitRequested());
 }
 
 constexpr Vec2 kSlotSwk{-300.0f, -440.0f}, kSlotTs{-500.0f, -440.0f}, kSlotZbj{-100.0f, -440.0f},
@@ -418,6 +438,67 @@ TEST(LevelPlaythrough, TheMusicSwitchKeepsTheMusicOff) {
     EXPECT_TRUE(rig.Flag("Music"));
     EXPECT_TRUE(rig.Shown("buttonMusicTrue"));
     EXPECT_TRUE(musicPlays());
+}
+
+// A win worth the wait: each find is a moment (the companion rises to the party in a burst of
+// stars under a banner, with a jingle), the level clear a celebration with its own cheer, and the
+// last level ends in a finale in which the whole party walks across the stage.
+TEST(LevelPlaythrough, EachFindTheClearAndTheFinaleAreCelebrated) {
+    for (const char* scene : {"youxi", "youxi1", "youxi2"}) {
+        SCOPED_TRACE(scene);
+        const bool last = std::string(scene) == "youxi2";
+        LevelRig rig;
+        rig.Load(scene);
+        rig.Frames(1, 0.1f);
+        auto plays = [&](const char* path) {
+            auto* source = rig.engine().FindPath(path)->GetComponent<AudioSource>();
+            return rig.PlayCount(source);
+        };
+        GameObject& banner = *rig.engine().FindPath("Canvas/Joins/Banner");
+        for (auto [slot, key] : {std::pair{kSlotSwk, "Zbj"}, std::pair{kSlotTs, "Swk"}}) {
+            SCOPED_TRACE(key);
+            const std::string find = std::string("find") + key;
+            ASSERT_NE(TapAt(rig, slot), "");
+            ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown(find); }));
+            RunUntil(rig, [&] { return !rig.Shown("background2"); });
+            GameObject& moment = *rig.engine().FindPath(std::string("Canvas/Joins/") + key);
+            const int jingles = plays("Audio/SoundClear/Join");
+            EXPECT_FALSE(moment.activeSelf());
+            ASSERT_NE(TapAt(rig, rig.Obj(find).Find("Tap")->localPosition.xy()), "");
+            EXPECT_TRUE(moment.activeSelf()) << "the moment is at the spot where the companion was";
+            EXPECT_EQ(moment.localPosition.xy(), rig.Obj(find).Find("Tap")->localPosition.xy());
+            EXPECT_TRUE(banner.activeSelf());
+            EXPECT_EQ(plays("Audio/SoundClear/Join"), jingles + 1);
+            GameObject& figure = *moment.Find("Figure");
+            const float from = figure.localPosition.y;
+            rig.Frames(3, 0.1f);
+            EXPECT_GT(figure.localPosition.y, from) << "it rises to the party";
+            rig.Frames(30, 0.1f);
+            EXPECT_FALSE(moment.activeSelf()) << "over in a moment";
+            EXPECT_FALSE(banner.activeSelf());
+        }
+        ASSERT_EQ(TapAt(rig, kSlotZbj), "Canvas/Bar/Zbj");
+        ASSERT_TRUE(RunUntil(rig, [&] { return rig.Shown("clearance"); }));
+        rig.Frames(1, 0.1f);
+        GameObject* finale = rig.engine().FindPath("Canvas/Clear/Finale");
+        EXPECT_EQ(finale != nullptr, last) << "only the last level has a finale";
+        if (!last) {
+            EXPECT_EQ(plays("Audio/SoundClear/Cheer"), 1);
+            EXPECT_EQ(rig.PlayCount(rig.ctl().openTgSound), 0) << "the controller's own clear sound is left to it";
+            continue;
+        }
+        EXPECT_EQ(plays("Audio/SoundClear/Finale"), 1);
+        ASSERT_TRUE(finale->activeSelf());
+        // Six walkers, front to back, walk in from the left and are gone at the right.
+        const auto party = finale->children();
+        ASSERT_EQ(party.size(), 6u);
+        const float start = finale->localPosition.x;
+        EXPECT_LT(start + party.back()->localPosition.x, -1280.0f) << "all come in from beyond the widest view";
+        rig.Frames(45, 0.1f);
+        EXPECT_GT(finale->localPosition.x, start + 1500.0f) << "they walk";
+        rig.Frames(50, 0.1f);
+        EXPECT_FALSE(finale->activeSelf()) << "they have walked off and the screen comes to rest";
+    }
 }
 
 }  // namespace

@@ -457,3 +457,44 @@ TEST_F(SimTest, TheSimStopsWatchingWhenItGoes) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// The recorder writes REFs with the grammar sim reads them by: what it writes parses back to
+// the object it named, and a path no word can hold is no REF.
+TEST(SimRef, WhatTheRecorderWritesParsesBack) {
+    struct Case {
+        std::string_view path;
+        bool inKeptAdManager;
+        std::string_view ref;
+        SimRef::Base base;
+        std::string_view head, rest;
+    };
+    for (const Case& c : {
+             Case{"Canvas/Level1", false, "/Canvas/Level1", SimRef::Base::Root, "", "/Canvas/Level1"},
+             Case{"AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes", true, "RewardDialog/Button_Yes",
+                  SimRef::Base::Dialog, "RewardDialog", "Button_Yes"},
+             Case{"AdEmpty/CustomCanvas/Panel/LoopDialog", true, "LoopDialog", SimRef::Base::Dialog,
+                  "LoopDialog", ""},
+             Case{"AdEmpty/CustomCanvas/Panel/RewardDialogs", true, "/AdEmpty/CustomCanvas/Panel/RewardDialogs",
+                  SimRef::Base::Root, "", "/AdEmpty/CustomCanvas/Panel/RewardDialogs"},
+             Case{"AdEmpty/CustomCanvas/Panel/RewardDialog", false, "/AdEmpty/CustomCanvas/Panel/RewardDialog",
+                  SimRef::Base::Root, "", "/AdEmpty/CustomCanvas/Panel/RewardDialog"},
+         }) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SimRefOf(c.path, c.inKeptAdManager), c.ref);
+        const SimRef parsed = ParseSimRef(c.ref);
+        EXPECT_EQ(parsed.base, c.base);
+        EXPECT_EQ(parsed.head, c.head);
+        EXPECT_EQ(parsed.rest, c.rest);
+    }
+    for (std::string_view blank : {"a b", "a\tb", "a\nb", "a\rb"}) EXPECT_EQ(SimRefOf(blank, false), "") << blank;
+    const SimRef field = ParseSimRef("imageSwk/Child");
+    EXPECT_EQ(field.base, SimRef::Base::Field);
+    EXPECT_EQ(field.head, "imageSwk");
+    EXPECT_EQ(field.rest, "Child");
+}
+
+}  // namespace
+}  // namespace pw

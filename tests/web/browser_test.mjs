@@ -3,7 +3,8 @@
 // countdown runs out and the simulated ad pays 30 seconds, then a page's own ad service pays
 // them through window.partywalk, the canvas covers the screen at 19.5:9 and 20:9 without bar
 // columns, a portrait screen asks to be turned, a recorded session is offered as a download
-// when the game ends, and nothing is logged as an error. Every wait is for the game's own log
+// when the game ends, the page then says goodbye and offers the game again, and nothing is
+// logged as an error. Every wait is for the game's own log
 // line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
@@ -211,7 +212,7 @@ await until(async (png) => {
 if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
 
 // ?record: the session is a sim script, offered as a download when the game ends (the menu's
-// quit button ends it).
+// quit button asks, and its "退出" ends it). The page then says goodbye, with a way back in.
 await page.setViewportSize({ width: 844, height: 390 });
 errors.length = 0;
 const recordedMenu = nextLine(/^scene play loaded$/, 60, 'scene play loaded, recording');
@@ -219,11 +220,18 @@ await page.goto(`${origin}/index.html?record=web-session.sim`);
 await recordedMenu;
 await page.waitForTimeout(500);
 const download = page.waitForEvent('download', { timeout: 30000 });
+const goodbye = nextLine(/^goodbye screen shown$/, 30, 'the goodbye screen');
 await tap(0, -430);
+await page.waitForTimeout(500);
+if (await page.locator('#goodbye').isVisible()) fail('the quit button quit without asking');
+await tap(-170, -117);  // "退出"
 const file = await download;
+await goodbye;
+const playAgain = page.locator('#goodbye button');
+if (!(await playAgain.isVisible())) fail('the goodbye screen offers no way back into the game');
 if (file.suggestedFilename() !== 'web-session.sim') fail(`downloaded ${file.suggestedFilename()}`);
 const script = await readFile(await file.path(), 'utf8');
-for (const line of ['# load play', 'tap /Canvas/Quit', 'expect scene play', 'frame'])
+for (const line of ['# load play', 'tap /Canvas/Quit', 'tap /Canvas/QuitDialog/Yes', 'expect scene play', 'frame'])
   if (!script.includes(line + '\n') && !script.includes(line + ' '))
     fail(`the recording has no "${line}" line:\n${script.slice(0, 600)}`);
 
@@ -231,6 +239,12 @@ for (const line of ['# load play', 'tap /Canvas/Quit', 'expect scene play', 'fra
 const kAudioClosed = /^InvalidStateError: AudioContext closed before a pending resume/;
 const recordErrors = errors.filter((e) => !kAudioClosed.test(e));
 if (recordErrors.length) fail(`console errors while recording:\n  ${recordErrors.join('\n  ')}`);
+
+// "再玩一次" starts the game again: the menu comes back.
+const menuAgain = nextLine(/^scene play loaded$/, 60, 'scene play loaded after the goodbye');
+if (process.env.PW_GOODBYE_SHOT) await page.screenshot({ path: process.env.PW_GOODBYE_SHOT });
+await playAgain.tap();
+await menuAgain;
 console.log(`browser_test: passed (reward lasted ${seconds.toFixed(1)} s)`);
 await browser.close();
 server.close();
