@@ -8,6 +8,7 @@
 # Usage: scripts/android_stubs.sh   (PW_ANDROID_API_CACHE overrides the cache root)
 # Needs dpkg-dev (apt-get source), python3, a JDK and android-sdk-platform-23 (scripts/deps.sh android).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
+source "$(dirname "$0")/lib/apt_source.sh"  # pw_apt_source
 here="$(cd "$(dirname "$0")" && pwd)"
 root="${PW_ANDROID_API_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-android-api}"
 jar23=/usr/lib/android-sdk/platforms/android-23/android.jar
@@ -22,24 +23,20 @@ if [ -f "$out/.done" ]; then
   echo "$out"
   exit 0
 fi
+# One build per key at a time, as scripts/web_libs.sh does: a second run waits for the first.
+mkdir -p "$root"
+exec 9>"$root/$key.lock"
+flock 9
+if [ -f "$out/.done" ]; then
+  echo "$out"
+  exit 0
+fi
 work="$root/work-$key"
 rm -rf "$work" "$out"
 mkdir -p "$work" "$out/api"
 
-# apt-get source with a private apt state of deb-src entries made from the machine's own, as
-# scripts/web_libs.sh does; only the two signature lists are taken out of the source.
-apt="$work/apt"
-mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/parts/src.sources"
-fi
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$apt/parts/src.list"
-fi
-aptopts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
-         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-         -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
-[ "$(id -u)" -eq 0 ] || aptopts+=(-o "APT::Sandbox::User=$(id -un)")
+# Only the two signature lists are taken out of the source.
+pw_apt_source "$work/apt"
 echo "android_stubs: fetching $src" >&2
 apt-get -qq "${aptopts[@]}" update >&2
 (cd "$work" && apt-get -qq "${aptopts[@]}" source --download-only "$src" >&2)

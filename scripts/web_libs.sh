@@ -6,6 +6,7 @@
 # a change to any of them rebuilds and an unchanged machine (or CI cache) reuses it.
 # Usage: scripts/web_libs.sh   (PW_WEB_CACHE overrides the cache root; PW_JOBS the build jobs)
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
+source "$(dirname "$0")/lib/apt_source.sh"  # pw_apt_source
 here="$(cd "$(dirname "$0")" && pwd)"
 root="${PW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/partywalk-web}"
 jobs="${PW_JOBS:-$(nproc)}"
@@ -45,24 +46,7 @@ trap 'rm -rf "$work"' EXIT
 stage="$work/stage"
 staged="$stage$prefix"
 
-# apt-get source needs deb-src entries: copy the machine's own deb entries as deb-src into a
-# private apt state, so the system's apt configuration and lists stay untouched.
-apt="$work/apt"
-mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
-n=0
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && [ "${f##*/}" != partywalk-bullseye.sources ] || continue
-  n=$((n + 1)) && sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt/parts/src$n.sources"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  n=$((n + 1)) && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" > "$apt/parts/src$n.list"
-done
-[ "$n" -gt 0 ] || { echo "web_libs: no apt sources in /etc/apt to fetch the libraries' sources from" >&2; exit 1; }
-aptopts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
-         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-         -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
-[ "$(id -u)" -eq 0 ] || aptopts+=(-o "APT::Sandbox::User=$(id -un)")
+pw_apt_source "$work/apt"
 echo "web_libs: fetching sources ${srcs[*]}" >&2
 apt-get -qq "${aptopts[@]}" update >&2
 (cd "$work" && apt-get -qq "${aptopts[@]}" source "${srcs[@]}" >&2)
