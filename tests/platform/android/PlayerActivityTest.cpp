@@ -5,7 +5,6 @@
 
 #include <unistd.h>  // getpid
 
-#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,18 +94,10 @@ protected:
         fs::remove_all(root);
     }
 
-    jobject call(const char* name, const char* signature, ...) {
-        jmethodID id = env->GetStaticMethodID(driver, name, signature);
-        EXPECT_NE(id, nullptr) << name;
-        if (!id) return nullptr;
-        va_list args;
-        va_start(args, signature);
-        jobject out = nullptr;
-        if (std::string_view(signature).ends_with(")V")) env->CallStaticVoidMethodV(driver, id, args);
-        else out = env->CallStaticObjectMethodV(driver, id, args);
-        va_end(args);
-        EXPECT_FALSE(ClearedException(env)) << name << " threw";
-        return out;
+    // A driver method; what it returns, if an object (a local reference the caller deletes).
+    template <class... Args>
+    jobject call(const char* name, const char* signature, Args... args) {
+        return CallStatic(env, driver, name, signature, args...).value.l;
     }
     std::string text(jobject s) {
         std::string out = s ? JavaStringToUtf8(env, static_cast<jstring>(s)).value_or("") : "";
