@@ -82,7 +82,7 @@ bool SdlGame::open(std::string* error) {
     painter_ = std::make_unique<Painter>(renderer_, *pictures_);
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.filesComing);
-    if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
+    if (!options_.soundAfterFirstFrame) openAudio();
     perfFrequency_ = SDL_GetPerformanceFrequency();
     updateLetterbox();
     return true;
@@ -104,6 +104,10 @@ SdlGame::~SdlGame() {
     IMG_Quit();
     SDL_Quit();
     UnwatchX11Window();
+}
+
+void SdlGame::openAudio() {
+    if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
 }
 
 void SdlGame::Attach(Engine& engine) {
@@ -394,6 +398,7 @@ bool SdlGame::Step() {
         if (++presented_ == 1) {
             firstPresent_ = now();
             if (onFirstPresent) onFirstPresent();
+            if (options_.soundAfterFirstFrame) openAudio();
         }
         if (lastFrame) done_ = true;
     }
