@@ -126,7 +126,7 @@ TEST_F(SdlAudioTest, ASoundStillComingIsTriedAgainWhenItCame) {
     bool coming = true;
     SdlAudio later(dir, [&] { return coming; });
     ASSERT_TRUE(later.Open());
-    world.engine.SetAudioOutput(&later);
+    world.engine().SetAudioOutput(&later);
     auto* music = &world.Get<AudioSource>("Music");
     testing::internal::CaptureStderr();
     world.Get<AudioSource>("Sounds/Fail").Play();
@@ -144,7 +144,7 @@ TEST_F(SdlAudioTest, ASoundStillComingIsTriedAgainWhenItCame) {
     world.Get<AudioSource>("Sounds/Missing").Play();
     world.Get<AudioSource>("Sounds/Missing").Play();
     const std::string err = testing::internal::GetCapturedStderr();
-    world.engine.SetAudioOutput(nullptr);
+    world.engine().SetAudioOutput(nullptr);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(err, "partywalk: cannot load sounds/none.ogg: No such file or directory\n");
 }
