@@ -27,6 +27,11 @@ Painter::~Painter() {
     if (font_) TTF_CloseFont(font_);
 }
 
+void Painter::DrawStraightInto(std::function<SDL_Surface*()> target) {
+    straightTarget_ = std::move(target);
+    pictures_.KeepOpaqueAsRuns();
+}
+
 void Painter::LoadFont(const std::string& assetPath) {
     if (font_) TTF_CloseFont(font_);
     font_ = nullptr;
@@ -183,17 +188,57 @@ void Painter::settle(std::span<const DrawItem> items) {
 void Painter::drawSprite(const DrawItem& item) {
     const SDL_Rect r = pixels(item.rect);
     const Pictures::Shown a = pictures_.Get(item.sprite, r.w, r.h);
-    if (!a.texture) {
+    const Color c = item.color;
+    if (a.runs && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 && a.runs->width() == r.w &&
+        a.runs->height() == r.h && drawRuns(*a.runs, r))
+        return;
+    SDL_Texture* texture = a.runs ? pictures_.Unpack(item.sprite, r.w, r.h) : a.texture;
+    if (!texture) {
         if (a.coming) return;  // the frame stopped waiting
         drawPlaceholder(r);
         return;
     }
     // Scene pictures cover the whole screen: a plain copy costs a fraction of a blend.
-    const bool blend = !a.opaque || item.color.a != 255;
-    SDL_SetTextureBlendMode(a.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(a.texture, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(a.texture, item.color.a);
-    copyShown(a.texture, r);
+    const bool blend = !a.opaque || c.a != 255;
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    copyShown(texture, r);
+}
+
+bool Painter::drawRuns(ArtRuns& runs, const SDL_Rect& r) {
+    SDL_Surface* target = straightTarget_ ? straightTarget_() : nullptr;
+    if (!target || SDL_GetRenderTarget(renderer_)) return false;
+    // 32-bit pixels of 8-bit channels; the byte that is not red, green or blue (alpha or
+    // unused) takes the runs' alpha, which is 255 wherever they are drawn.
+    const SDL_PixelFormat& f = *target->format;
+    const int rest = 48 - f.Rshift - f.Gshift - f.Bshift;
+    const ArtRuns::Layout layout{f.Rshift, f.Gshift, f.Bshift, rest};
+    if (f.BytesPerPixel != 4 || f.Rloss != 0 || f.Gloss != 0 || f.Bloss != 0 ||
+        (f.Amask != 0 && (f.Aloss != 0 || f.Ashift != rest)) || rest < 0 || rest > 24 || rest % 8 != 0)
+        return false;
+    float sx = 0.0f, sy = 0.0f;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) return false;
+
+    SDL_Rect shown{}, clip{};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&r, &whole, &shown)) return true;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
+    }
+    const int x0 = shown.x - r.x, y0 = shown.y - r.y, x1 = x0 + shown.w, y1 = y0 + shown.h;
+    if (runs.translucent().Overlaps(x0, y0, x1, y1)) return false;  // to be blended
+    runs.Relayout(layout);
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(shown.y) * target->pitch + shown.x * 4;
+    runs.Copy(x0, y0, x1, y1, at, target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void Painter::copyShown(SDL_Texture* texture, const SDL_Rect& r) {
