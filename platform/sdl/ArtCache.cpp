@@ -181,44 +181,50 @@ std::optional<ArtRuns> ArtRuns::FromEntry(std::string entry, int w, int h) {
     runs.w_ = w;
     runs.h_ = h;
     runs.index_.resize(std::size_t(h));
-    Box& t = runs.translucent_;
-    t = {w, h, 0, 0};
     const std::uint64_t width = std::uint64_t(w), total = width * std::uint64_t(h);
     std::uint64_t at = 0;  // pixels before this run
-    std::size_t row = 0;
+    std::uint32_t stretch = 0;  // where the opaque stretch running to `at` began on its row
     for (std::size_t r = 0; r < runs.words_; r += 2) {
         const std::uint64_t count = runs.word(r);
         if (count == 0 || at + count > total) return std::nullopt;
-        for (; row < std::size_t(h) && row * width < at + count; ++row)
-            runs.index_[row] = {std::uint32_t(r), std::uint32_t(row * width - at)};
-        if (runs.word(r + 1) >> 24 != 0xFF) {
-            const int first = int(at / width), last = int((at + count - 1) / width);
-            t.y0 = std::min(t.y0, first);
-            t.y1 = std::max(t.y1, last + 1);
-            // A run over a row's end covers every column in between.
-            t.x0 = std::min(t.x0, first == last ? int(at % width) : 0);
-            t.x1 = std::max(t.x1, first == last ? int((at + count - 1) % width) + 1 : w);
+        const bool opaque = runs.word(r + 1) >> 24 == 0xFF;
+        // The run, row by row.
+        for (std::uint64_t from = at; from < at + count;) {
+            const std::size_t row = std::size_t(from / width);
+            const auto x = std::uint32_t(from % width);
+            const std::uint64_t to = std::min(at + count, (row + 1) * width);
+            RowStart& start = runs.index_[row];
+            if (x == 0) {
+                start = {std::uint32_t(r), std::uint32_t(from - at), 0, 0};
+                stretch = 0;
+            }
+            const auto end = std::uint32_t(to - row * width);
+            if (!opaque) stretch = end;
+            else if (end - stretch > start.opaqueTo - start.opaqueFrom) start.opaqueFrom = stretch, start.opaqueTo = end;
+            from = to;
         }
         at += count;
     }
     if (at != total) return std::nullopt;
-    if (t.empty()) t = {};
     return runs;
 }
 
-void ArtRuns::Relayout(Layout to) {
-    if (to == layout_) return;
-    const Layout from = layout_;
-    for (std::size_t r = 1; r < words_; r += 2) {
-        const std::uint32_t p = word(r);
-        const auto channel = [p](int at, int into) { return ((p >> at) & 0xFFu) << into; };
-        const std::uint32_t q = channel(from.r, to.r) | channel(from.g, to.g) | channel(from.b, to.b) | channel(from.a, to.a);
-        std::memcpy(entry_.data() + kRunsAt + r * 4, &q, 4);
+bool ArtRuns::Opaque(int x0, int y0, int x1, int y1) const {
+    for (int y = y0; y < y1; ++y) {
+        const RowStart& row = index_[std::size_t(y)];
+        if (std::uint32_t(x0) < row.opaqueFrom || std::uint32_t(x1) > row.opaqueTo) return false;
     }
-    layout_ = to;
+    return true;
 }
 
-void ArtRuns::Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch) const {
+void ArtRuns::Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch, Layout into) const {
+    const auto pixel = [&](std::size_t r) {
+        const std::uint32_t p = word(r);
+        if (into == kStored) return p;
+        const auto channel = [p](int from, int to) { return ((p >> from) & 0xFFu) << to; };
+        return channel(kStored.r, into.r) | channel(kStored.g, into.g) | channel(kStored.b, into.b) |
+               channel(kStored.a, into.a);
+    };
     auto* out = static_cast<unsigned char*>(pixels);
     for (int y = y0; y < y1; ++y, out += pitch) {
         auto* row = reinterpret_cast<std::uint32_t*>(out);
@@ -228,7 +234,7 @@ void ArtRuns::Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch) cons
         for (; x < x1 && r < words_; r += 2) {
             const std::int64_t end = x + word(r);
             const std::int64_t from = std::max<std::int64_t>(x, x0), to = std::min<std::int64_t>(end, x1);
-            if (from < to) std::fill(row + (from - x0), row + (to - x0), word(r + 1));
+            if (from < to) std::fill(row + (from - x0), row + (to - x0), pixel(r + 1));
             x = end;
         }
     }

@@ -47,31 +47,23 @@ public:
     };
     // As the cache stores them: SDL's ABGR8888.
     static constexpr Layout kStored{0, 8, 16, 24};
-    // The box of the pixels whose alpha is not 255 (empty when every pixel's is).
-    struct Box {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const { return x0 >= x1 || y0 >= y1; }
-        bool Overlaps(int ax0, int ay0, int ax1, int ay1) const {
-            return !empty() && ax0 < x1 && x0 < ax1 && ay0 < y1 && y0 < ay1;
-        }
-    };
-
     int width() const { return w_; }
     int height() const { return h_; }
-    const Box& translucent() const { return translucent_; }
-    const Layout& layout() const { return layout_; }
+    // Whether every pixel of columns [x0, x1) of rows [y0, y1) has alpha 255 (as far as the
+    // longest such stretch of each row goes: edges antialiased into the view are not).
+    bool Opaque(int x0, int y0, int x1, int y1) const;
+    bool opaque() const { return Opaque(0, 0, w_, h_); }
     std::size_t bytes() const { return entry_.capacity() + index_.capacity() * sizeof(RowStart); }
-    // Every pixel's channels moved to `to`.
-    void Relayout(Layout to);
-    // Columns [x0, x1) of rows [y0, y1) (within the picture) into `pixels`: (x0, y0) at its
-    // start, rows `pitch` bytes apart.
-    void Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch) const;
+    // Columns [x0, x1) of rows [y0, y1) (within the picture) into `pixels` in layout `into`:
+    // (x0, y0) at its start, rows `pitch` bytes apart.
+    void Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch, Layout into = kStored) const;
 
 private:
     friend class ArtCache;
     struct RowStart {
         std::uint32_t run;   // the word of the row's first (count, pixel) pair
         std::uint32_t skip;  // pixels of that run on the rows above
+        std::uint32_t opaqueFrom, opaqueTo;  // the row's longest stretch of opaque pixels
     };
     // The runs of an entry (its header already checked), or nothing when they do not fill
     // w x h exactly.
@@ -83,8 +75,6 @@ private:
     std::size_t words_ = 0;  // two a run: its count, its pixel
     std::vector<RowStart> index_;
     int w_ = 0, h_ = 0;
-    Box translucent_;
-    Layout layout_ = kStored;
 };
 
 class ArtCache {

@@ -24,6 +24,7 @@ Painter::Painter(SDL_Renderer* renderer, Pictures& pictures)
 
 Painter::~Painter() {
     Forget();
+    if (scratch_) SDL_FreeSurface(scratch_);
     if (font_) TTF_CloseFont(font_);
 }
 
@@ -206,14 +207,13 @@ void Painter::drawSprite(const DrawItem& item) {
     copyShown(texture, r);
 }
 
-bool Painter::drawRuns(ArtRuns& runs, const SDL_Rect& r) {
+bool Painter::drawRuns(const ArtRuns& runs, const SDL_Rect& r) {
     SDL_Surface* target = straightTarget_ ? straightTarget_() : nullptr;
     if (!target || SDL_GetRenderTarget(renderer_)) return false;
     // 32-bit pixels of 8-bit channels; the byte that is not red, green or blue (alpha or
-    // unused) takes the runs' alpha, which is 255 wherever they are drawn.
+    // unused) takes the runs' alpha, which is 255 wherever they are written.
     const SDL_PixelFormat& f = *target->format;
     const int rest = 48 - f.Rshift - f.Gshift - f.Bshift;
-    const ArtRuns::Layout layout{f.Rshift, f.Gshift, f.Bshift, rest};
     if (f.BytesPerPixel != 4 || f.Rloss != 0 || f.Gloss != 0 || f.Bloss != 0 ||
         (f.Amask != 0 && (f.Aloss != 0 || f.Ashift != rest)) || rest < 0 || rest > 24 || rest % 8 != 0)
         return false;
@@ -231,13 +231,41 @@ bool Painter::drawRuns(ArtRuns& runs, const SDL_Rect& r) {
         if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
     }
     const int x0 = shown.x - r.x, y0 = shown.y - r.y, x1 = x0 + shown.w, y1 = y0 + shown.h;
-    if (runs.translucent().Overlaps(x0, y0, x1, y1)) return false;  // to be blended
-    runs.Relayout(layout);
+    // Rows not opaque where they show are blended, as a texture would be: a picture with more
+    // than an antialiased edge of them is better drawn from one.
+    int translucent = 0;
+    for (int y = y0; y < y1 && translucent <= kMostBlendedRows; ++y) translucent += !runs.Opaque(x0, y, x1, y + 1);
+    if (translucent > kMostBlendedRows) return false;
+    if (translucent > 0 && (!scratch_ || scratch_->w < shown.w || scratch_->h < kMostBlendedRows)) {
+        if (scratch_) SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(shown.w, 64), kMostBlendedRows, 32, kRunsFormat);
+        if (!scratch_) return false;
+        SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+
+    const ArtRuns::Layout layout{f.Rshift, f.Gshift, f.Bshift, rest};
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(shown.y) * target->pitch + shown.x * 4;
-    runs.Copy(x0, y0, x1, y1, at, target->pitch);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    for (int y = y0; y < y1;) {
+        // A band of rows alike, written or blended.
+        const bool opaque = runs.Opaque(x0, y, x1, y + 1);
+        int end = y + 1;
+        while (end < y1 && end - y < (opaque ? y1 : kMostBlendedRows) && runs.Opaque(x0, end, x1, end + 1) == opaque) ++end;
+        SDL_Rect onto{shown.x, r.y + y, shown.w, end - y};
+        if (opaque) {
+            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return true;
+            auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(onto.y) * target->pitch + onto.x * 4;
+            runs.Copy(x0, y, x1, end, at, target->pitch, layout);
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        } else {
+            runs.Copy(x0, y, x1, end, scratch_->pixels, scratch_->pitch);
+            SDL_Rect from{0, 0, onto.w, onto.h}, keep{};
+            SDL_GetClipRect(target, &keep);
+            SDL_SetClipRect(target, nullptr);
+            SDL_BlitSurface(scratch_, &from, target, &onto);
+            SDL_SetClipRect(target, &keep);
+        }
+        y = end;
+    }
     return true;
 }
 

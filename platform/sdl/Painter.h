@@ -76,9 +76,12 @@ private:
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
-    // Runs written straight into the target at `r`, under the renderer's clip; false when the
-    // target cannot take them (another renderer state or pixel format).
-    bool drawRuns(ArtRuns& runs, const SDL_Rect& r);
+    // Runs written straight into the target at `r`, under the renderer's clip, and blended
+    // where they are not opaque; false when the target cannot take them (another renderer
+    // state or pixel format) or too much of them would be blended.
+    bool drawRuns(const ArtRuns& runs, const SDL_Rect& r);
+    static constexpr int kMostBlendedRows = 16;
+    static constexpr Uint32 kRunsFormat = SDL_PIXELFORMAT_ABGR8888;  // ArtRuns::kStored
     // A texture copied to `r` under the renderer's clip.
     void copyShown(SDL_Texture* texture, const SDL_Rect& r);
     // Where a text item's image goes (its box, shrunk to fit), or null when it shows nothing.
@@ -91,6 +94,7 @@ private:
     SDL_Renderer* renderer_;
     Pictures& pictures_;
     std::function<SDL_Surface*()> straightTarget_;
+    SDL_Surface* scratch_ = nullptr;  // rows of runs to be blended
     std::vector<Pictures::Wanted> wanted_;  // by settle, kept for its capacity
     std::string fontBytes_;
     TTF_Font* font_ = nullptr;

@@ -203,10 +203,8 @@ SDL_Surface* Pictures::decode(const std::string& path, std::string_view bytes) {
 constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
 SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
-    const ArtRuns::Layout l = runs.layout();
-    const Uint32 format = SDL_MasksToPixelFormatEnum(32, 0xFFu << l.r, 0xFFu << l.g, 0xFFu << l.b, 0xFFu << l.a);
     const int w = runs.width(), h = runs.height();
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
@@ -225,7 +223,7 @@ bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
         // Flat art comes as runs: kept so, for the painter to draw straight from, or decoded
         // into the streaming texture's own pixels, which the renderer draws from.
         if (std::optional<ArtRuns> runs = cache_->ReadRuns(key, w, h)) {
-            a.opaque = runs->translucent().empty();
+            a.opaque = runs->opaque();
             if (keepRuns_) a.runs = std::make_unique<ArtRuns>(std::move(*runs));
             else a.texture = textureOf(*runs);
             return a.runs || a.texture;
