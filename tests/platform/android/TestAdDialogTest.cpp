@@ -3,7 +3,6 @@
 // through the real native entry: exactly one answer per dialog, "Reward" only once the whole
 // countdown has run, "fail" when it is closed or backed out of first.
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -36,22 +35,22 @@ protected:
         env->DeleteLocalRef(driver);
     }
 
-    void call(const char* name, const char* signature, ...) {
-        jmethodID id = env->GetStaticMethodID(driver, name, signature);
-        ASSERT_NE(id, nullptr) << name;
-        va_list args;
-        va_start(args, signature);
-        env->CallStaticVoidMethodV(driver, id, args);
-        va_end(args);
-        ASSERT_FALSE(ClearedException(env)) << name << " threw";
-        inbox.Deliver();
+    // A driver method; the answers it leads to are delivered after it.
+    template <class... Args>
+    void call(const char* name, const char* signature, Args... args) {
+        if (CallStatic(env, driver, name, signature, args...)) inbox.Deliver();
     }
     void ask(bool finishing = false) { call("ask", "(Z)V", jboolean(finishing)); }
     void advance(int millis) { call("advance", "(I)V", jint(millis)); }
+    // The player's presses ("close", "back", "close back"...), then what they queued runs.
+    void press(const char* keys) {
+        jstring k = env->NewStringUTF(keys);
+        call("press", "(Ljava/lang/String;)V", k);
+        env->DeleteLocalRef(k);
+        advance(0);
+    }
     std::string state() {
-        jmethodID id = env->GetStaticMethodID(driver, "state", "()Ljava/lang/String;");
-        auto s = static_cast<jstring>(env->CallStaticObjectMethod(driver, id));
-        EXPECT_FALSE(ClearedException(env)) << "state threw";
+        auto s = static_cast<jstring>(CallStatic(env, driver, "state", "()Ljava/lang/String;").value.l);
         std::string out = s ? JavaStringToUtf8(env, s).value_or("") : "";
         if (s) env->DeleteLocalRef(s);
         return out;
@@ -80,30 +79,33 @@ TEST_F(TestAdDialog, RewardsOnlyOnceTheWholeCountdownHasRun) {
     EXPECT_EQ(state(), kShown + "1 s.|Close|false|false|0") << "closed, nothing left to tick";
 
     advance(60'000);
-    call("pressClose", "()V");
-    call("pressBack", "()V");
+    press("close");
+    press("back");
     EXPECT_EQ(answers, std::vector<std::string>{"Reward"}) << "one answer per dialog";
 }
 
-// Closed by its button or the back key at any point before the end: one "fail", and the
-// countdown stops with it.
+// Closed by its button or the back key at any point before the end, however many times the
+// player presses: one "fail", and the countdown stops with it.
 TEST_F(TestAdDialog, ClosedOrBackedOutOfFirstFailsOnce) {
     struct Case {
         int after;          // milliseconds of countdown before the player leaves
-        const char* press;  // pressClose or pressBack
+        const char* keys;   // what the player presses then, before the UI thread runs
     };
-    for (const Case& c : {Case{0, "pressClose"}, Case{2500, "pressClose"}, Case{4999, "pressClose"},
-                          Case{0, "pressBack"}, Case{3000, "pressBack"}, Case{4999, "pressBack"}}) {
-        SCOPED_TRACE(std::string(c.press) + " after " + std::to_string(c.after) + " ms");
+    for (const Case& c : {Case{0, "close"}, Case{2500, "close"}, Case{4999, "close"}, Case{0, "back"},
+                          Case{3000, "back"}, Case{4999, "back"},
+                          // a second tap lands before the first one's dismissal has run
+                          Case{2000, "close close"}, Case{4999, "close close"},
+                          Case{2000, "close back"}, Case{2000, "back close"}}) {
+        SCOPED_TRACE(std::string(c.keys) + " after " + std::to_string(c.after) + " ms");
         answers.clear();
         ask();
         advance(c.after);
-        call(c.press, "()V");
+        press(c.keys);
         EXPECT_EQ(answers, std::vector<std::string>{"fail"});
         EXPECT_NE(state().find("|Close|false|false|0"), std::string::npos) << state();
         advance(10'000);
-        call("pressClose", "()V");
-        call("pressBack", "()V");
+        press("close");
+        press("back");
         EXPECT_EQ(answers, std::vector<std::string>{"fail"});
     }
 }
