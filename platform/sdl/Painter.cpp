@@ -30,7 +30,7 @@ Painter::~Painter() {
 
 void Painter::DrawStraightInto(std::function<SDL_Surface*()> target) {
     straightTarget_ = std::move(target);
-    pictures_.KeepOpaqueAsRuns();
+    pictures_.KeepAsRuns();
 }
 
 void Painter::LoadFont(const std::string& assetPath) {

@@ -32,8 +32,9 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // For a software renderer, the surface it draws into (the window's, asked again each
-    // time: a resize replaces it). Opaque art drawn untinted at its size is then written
-    // straight into it from its runs (Pictures::KeepOpaqueAsRuns), never held as a texture.
+    // time: a resize replaces it). Cached art drawn untinted at its size is then written
+    // straight into it from its runs (Pictures::KeepAsRuns), blended where an antialiased
+    // edge is not opaque, and never held as a texture.
     void DrawStraightInto(std::function<SDL_Surface*()> target);
 
     // The font for every text (below the pictures' assets folder); without one, texts are not

@@ -55,7 +55,7 @@ public:
     // Art read from the cache is kept as its runs (ArtRuns), not as a texture, for a painter
     // that draws them straight into the pixels its renderer draws into
     // (Painter::DrawStraightInto): a tenth of the memory for flat art.
-    void KeepOpaqueAsRuns() { keepRuns_ = softwareRenderer_; }
+    void KeepAsRuns() { keepRuns_ = softwareRenderer_; }
     void StartRefining();
     // Readies a picture that a scene about to be shown will draw at `size` (canvas units, at
     // the scale of the last frame), so that scene opens sharp. With workers: rasterised into
@@ -89,7 +89,7 @@ public:
         SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
         bool coming = false;             // on its way, not yet drawable
         bool opaque = false;             // every pixel opaque: copied without blending
-        ArtRuns* runs = nullptr;         // kept as its runs (KeepOpaqueAsRuns): no texture yet
+        ArtRuns* runs = nullptr;         // kept as its runs (KeepAsRuns): no texture yet
     };
     // The picture at `path` shown at w x h output pixels, asked for when first wanted.
     Shown Get(std::string_view path, int w, int h);
