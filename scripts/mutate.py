@@ -42,7 +42,7 @@ WEB_BUILD = os.path.join(SCRATCH, "build", "web-mutate")
 JOBS = "4"
 
 # The page's own tests, the quickest first (each stops at its first failure).
-WEB_TESTS = ["app_test.mjs", "browser_test.mjs"]
+WEB_TESTS = ["host_test.mjs", "app_test.mjs", "browser_test.mjs"]
 
 # The page for mutants is the web preset's build at -O1 without link-time optimisation: a
 # mutant's link takes seconds, not the minute of the -Oz build across the whole program, and

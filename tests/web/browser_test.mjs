@@ -1,11 +1,11 @@
 // The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
 // loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
-// countdown runs out and the simulated ad pays 30 seconds, then a page's own ad service pays
-// them through window.partywalk, the canvas covers the screen at 19.5:9 and 20:9 without bar
-// columns, a portrait screen asks to be turned, a recorded session is offered as a download
-// when the game ends, the page then says goodbye and offers the game again, and nothing is
-// logged as an error. Every wait is for the game's own log
-// line or picture, with a deadline.
+// countdown runs out and the simulated ad pays 30 seconds (a page hook that throws leaves it
+// to the simulated ad), then a page's own ad service pays them through window.partywalk, the
+// canvas covers the screen at 19.5:9 and 20:9 without bar columns, a portrait screen asks to
+// be turned, a recorded session is offered as a download when the game ends, the page then
+// says goodbye and offers the game again, and nothing is logged as an error. Every wait is for
+// the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
@@ -157,7 +157,11 @@ await page.setViewportSize({ width: 520, height: 390 });
 await noBars('the level at 4:3');
 await page.setViewportSize({ width: 844, height: 390 });
 
-// The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad.
+// The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad. The
+// page's own ad service fails here: a hook that throws leaves the call to the simulated ad.
+await page.evaluate(() => {
+  window.partywalk.hostCall = () => { throw new Error('the page\'s ad service is down'); };
+});
 const adShown = nextLine(/^ad shown for Reward$/, 90, 'ad shown for Reward');
 const answered = nextLine(/^ad answered Reward$/, 120, 'ad answered Reward');
 // Until the panel is up, a tap on its button's place lands on the scene: tap again each time.
