@@ -32,7 +32,7 @@ protected:
         // The JVM finds the native entry through the exported name only in a loaded library;
         // here the entry lives in the test binary, so it is bound explicitly.
         ASSERT_TRUE(RegisterNativeEntry(env, kPlayerClass));
-        callStatic("reset", "()V");
+        CallStatic(env, host, "reset", "()V");
         Install("first");
         TakeJvmOutput();
     }
@@ -46,20 +46,11 @@ protected:
         env->DeleteLocalRef(host);
     }
 
-    void callStatic(const char* name, const char* signature, ...) {
-        jmethodID id = env->GetStaticMethodID(host, name, signature);
-        ASSERT_NE(id, nullptr) << name;
-        va_list args;
-        va_start(args, signature);
-        env->CallStaticVoidMethodV(host, id, args);
-        va_end(args);
-        ASSERT_FALSE(ClearedException(env)) << name << " threw";
-    }
     jstring Str(const std::string& s) { return NewJavaString(env, s); }
 
     void Install(const std::string& name) {
         jstring n = Str(name);
-        callStatic("install", "(Ljava/lang/String;)V", n);
+        CallStatic(env, host, "install", "(Ljava/lang/String;)V", n);
         env->DeleteLocalRef(n);
     }
     void SetStatic(const char* field, std::optional<std::string> value) {
@@ -77,13 +68,10 @@ protected:
         EXPECT_FALSE(ClearedException(env));
     }
     std::vector<std::string> TakeCalls() {
-        jmethodID id = env->GetStaticMethodID(host, "takeCalls", "()[Ljava/lang/String;");
-        auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(host, id));
+        auto array = static_cast<jobjectArray>(
+            CallStatic(env, host, "takeCalls", "()[Ljava/lang/String;").value.l);
         std::vector<std::string> out;
-        if (ClearedException(env) || !array) {
-            ADD_FAILURE() << "takeCalls threw";
-            return out;
-        }
+        if (!array) return out;
         const jsize n = env->GetArrayLength(array);
         for (jsize i = 0; i < n; ++i) {
             auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
@@ -99,8 +87,8 @@ protected:
         jstring r = receiver ? Str(receiver) : nullptr;
         jstring o = op ? Str(op) : nullptr;
         jstring m = text ? Str(*text) : nullptr;
-        callStatic("sendFromThread", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", r,
-                   o, m);
+        CallStatic(env, host, "sendFromThread",
+                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", r, o, m);
         for (jstring s : {r, o, m})
             if (s) env->DeleteLocalRef(s);
     }
@@ -133,7 +121,7 @@ TEST_F(JniBridge, EachCallFindsTheCurrentActivityAfresh) {
     bridge.Call("ADShowBanner");
     Install("second");
     bridge.Call("ADShowBanner");
-    callStatic("uninstall", "()V");
+    CallStatic(env, host, "uninstall", "()V");
     bridge.Call("ADShowBanner");  // no activity: nothing, silently
     bridge.Call("ADShowReward", "Reward");
     EXPECT_EQ(bridge.ReadStaticText("isTestAd"), std::nullopt);
@@ -289,8 +277,8 @@ TEST_F(JniBridge, OddMessagesAreBoundedAndMended) {
     jchar lone[] = {u'a', 0xD800, u'b'};
     jstring odd = env->NewString(lone, 3);
     jstring r = Str("Probe"), o = Str("Hear");
-    callStatic("sendFromThread", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", r, o,
-               odd);
+    CallStatic(env, host, "sendFromThread", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+               r, o, odd);
     for (jstring s : {odd, r, o}) env->DeleteLocalRef(s);
 
     rig.Frame();
@@ -314,7 +302,7 @@ TEST_F(JniBridge, TheRewardRoundTripsThroughTheHost) {
     rig.Get<Button>(std::string(kRewardDialog) + "/Button_Yes").Click();
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"first:ADShowReward(Reward)"});
     EXPECT_EQ(rig.engine().timeScale(), 0.0f);
-    callStatic("awaitAnswer", "()V");
+    CallStatic(env, host, "awaitAnswer", "()V");
     EXPECT_EQ(paid, 0);
 
     rig.Frame();

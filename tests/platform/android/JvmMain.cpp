@@ -1,10 +1,12 @@
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/android/JniSupport.h"
 #include "tests/platform/android/Jvm.h"
 
 // The JVM handles SIGSEGV itself (null checks, safepoints) and leaves memory to its own
@@ -64,6 +66,62 @@ JNIEnv* MainEnv() { return mainEnv; }
 std::string TakeJvmOutput() {
     std::lock_guard lock(outputMutex);
     return std::exchange(output, {});
+}
+
+namespace {
+
+// Clears the pending exception and says what it was (its toString()).
+std::string TakeException(JNIEnv* env) {
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    std::string text = "an exception without a text";
+    jclass object = env->FindClass("java/lang/Object");
+    if (ClearedException(env) || !object) return text;
+    jmethodID toString = env->GetMethodID(object, "toString", "()Ljava/lang/String;");
+    auto said = toString ? static_cast<jstring>(env->CallObjectMethod(thrown, toString)) : nullptr;
+    if (!ClearedException(env) && said) text = JavaStringToUtf8(env, said).value_or(text);
+    if (said) env->DeleteLocalRef(said);
+    env->DeleteLocalRef(object);
+    env->DeleteLocalRef(thrown);
+    return text;
+}
+
+}  // namespace
+
+StaticCall CallStatic(JNIEnv* env, jclass cls, const char* name, const char* signature, ...) {
+    StaticCall call;
+    jmethodID id = env->GetStaticMethodID(cls, name, signature);
+    if (!id) {
+        ADD_FAILURE() << "no static method " << name << signature << ": " << TakeException(env);
+        return call;
+    }
+    const char* end = std::strchr(signature, ')');
+    va_list args;
+    va_start(args, signature);
+    switch (end ? end[1] : '\0') {
+        case 'V': env->CallStaticVoidMethodV(cls, id, args); break;
+        case 'Z': call.value.z = env->CallStaticBooleanMethodV(cls, id, args); break;
+        case 'B': call.value.b = env->CallStaticByteMethodV(cls, id, args); break;
+        case 'C': call.value.c = env->CallStaticCharMethodV(cls, id, args); break;
+        case 'S': call.value.s = env->CallStaticShortMethodV(cls, id, args); break;
+        case 'I': call.value.i = env->CallStaticIntMethodV(cls, id, args); break;
+        case 'J': call.value.j = env->CallStaticLongMethodV(cls, id, args); break;
+        case 'F': call.value.f = env->CallStaticFloatMethodV(cls, id, args); break;
+        case 'D': call.value.d = env->CallStaticDoubleMethodV(cls, id, args); break;
+        case 'L':
+        case '[': call.value.l = env->CallStaticObjectMethodV(cls, id, args); break;
+        default:
+            va_end(args);
+            ADD_FAILURE() << name << ": no return type in " << signature;
+            return call;
+    }
+    va_end(args);
+    if (env->ExceptionCheck()) {
+        ADD_FAILURE() << name << " threw " << TakeException(env);
+        return call;
+    }
+    call.ok = true;
+    return call;
 }
 
 }  // namespace pw::test

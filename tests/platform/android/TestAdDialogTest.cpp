@@ -3,7 +3,6 @@
 // through the real native entry: exactly one answer per dialog, "Reward" only once the whole
 // countdown has run, "fail" when it is closed or backed out of first.
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -36,22 +35,15 @@ protected:
         env->DeleteLocalRef(driver);
     }
 
-    void call(const char* name, const char* signature, ...) {
-        jmethodID id = env->GetStaticMethodID(driver, name, signature);
-        ASSERT_NE(id, nullptr) << name;
-        va_list args;
-        va_start(args, signature);
-        env->CallStaticVoidMethodV(driver, id, args);
-        va_end(args);
-        ASSERT_FALSE(ClearedException(env)) << name << " threw";
-        inbox.Deliver();
+    // A driver method; the answers it leads to are delivered after it.
+    template <class... Args>
+    void call(const char* name, const char* signature, Args... args) {
+        if (CallStatic(env, driver, name, signature, args...)) inbox.Deliver();
     }
     void ask(bool finishing = false) { call("ask", "(Z)V", jboolean(finishing)); }
     void advance(int millis) { call("advance", "(I)V", jint(millis)); }
     std::string state() {
-        jmethodID id = env->GetStaticMethodID(driver, "state", "()Ljava/lang/String;");
-        auto s = static_cast<jstring>(env->CallStaticObjectMethod(driver, id));
-        EXPECT_FALSE(ClearedException(env)) << "state threw";
+        auto s = static_cast<jstring>(CallStatic(env, driver, "state", "()Ljava/lang/String;").value.l);
         std::string out = s ? JavaStringToUtf8(env, s).value_or("") : "";
         if (s) env->DeleteLocalRef(s);
         return out;
