@@ -42,6 +42,13 @@ protected:
     }
     void ask(bool finishing = false) { call("ask", "(Z)V", jboolean(finishing)); }
     void advance(int millis) { call("advance", "(I)V", jint(millis)); }
+    // The player's presses ("close", "back", "close back"...), then what they queued runs.
+    void press(const char* keys) {
+        jstring k = env->NewStringUTF(keys);
+        call("press", "(Ljava/lang/String;)V", k);
+        env->DeleteLocalRef(k);
+        advance(0);
+    }
     std::string state() {
         auto s = static_cast<jstring>(CallStatic(env, driver, "state", "()Ljava/lang/String;").value.l);
         std::string out = s ? JavaStringToUtf8(env, s).value_or("") : "";
@@ -72,30 +79,33 @@ TEST_F(TestAdDialog, RewardsOnlyOnceTheWholeCountdownHasRun) {
     EXPECT_EQ(state(), kShown + "1 s.|Close|false|false|0") << "closed, nothing left to tick";
 
     advance(60'000);
-    call("pressClose", "()V");
-    call("pressBack", "()V");
+    press("close");
+    press("back");
     EXPECT_EQ(answers, std::vector<std::string>{"Reward"}) << "one answer per dialog";
 }
 
-// Closed by its button or the back key at any point before the end: one "fail", and the
-// countdown stops with it.
+// Closed by its button or the back key at any point before the end, however many times the
+// player presses: one "fail", and the countdown stops with it.
 TEST_F(TestAdDialog, ClosedOrBackedOutOfFirstFailsOnce) {
     struct Case {
         int after;          // milliseconds of countdown before the player leaves
-        const char* press;  // pressClose or pressBack
+        const char* keys;   // what the player presses then, before the UI thread runs
     };
-    for (const Case& c : {Case{0, "pressClose"}, Case{2500, "pressClose"}, Case{4999, "pressClose"},
-                          Case{0, "pressBack"}, Case{3000, "pressBack"}, Case{4999, "pressBack"}}) {
-        SCOPED_TRACE(std::string(c.press) + " after " + std::to_string(c.after) + " ms");
+    for (const Case& c : {Case{0, "close"}, Case{2500, "close"}, Case{4999, "close"}, Case{0, "back"},
+                          Case{3000, "back"}, Case{4999, "back"},
+                          // a second tap lands before the first one's dismissal has run
+                          Case{2000, "close close"}, Case{4999, "close close"},
+                          Case{2000, "close back"}, Case{2000, "back close"}}) {
+        SCOPED_TRACE(std::string(c.keys) + " after " + std::to_string(c.after) + " ms");
         answers.clear();
         ask();
         advance(c.after);
-        call(c.press, "()V");
+        press(c.keys);
         EXPECT_EQ(answers, std::vector<std::string>{"fail"});
         EXPECT_NE(state().find("|Close|false|false|0"), std::string::npos) << state();
         advance(10'000);
-        call("pressClose", "()V");
-        call("pressBack", "()V");
+        press("close");
+        press("back");
         EXPECT_EQ(answers, std::vector<std::string>{"fail"});
     }
 }

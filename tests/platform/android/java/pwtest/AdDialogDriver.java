@@ -21,12 +21,16 @@ public final class AdDialogDriver {
         Handler.advance(millis);
     }
 
-    public static void pressClose() {
-        AlertDialog.last.pressNegative();
-    }
-
-    public static void pressBack() {
-        AlertDialog.last.cancel();
+    /**
+     * The player's presses, "close" (the button) or "back" (the key), one after another before
+     * the UI thread gets to what they queue (the test's advance runs it).
+     */
+    public static void press(String keys) {
+        for (String key : keys.split(" ")) {
+            if (key.equals("close")) AlertDialog.last.pressNegative();
+            else if (key.equals("back")) AlertDialog.last.pressBack();
+            else throw new IllegalArgumentException(key);
+        }
     }
 
     /** "title|message|button|showing|canceledOnTouchOutside|pending ticks", or "" without a dialog. */

@@ -1,12 +1,15 @@
 package android.app;
 
 import android.content.DialogInterface;
+import android.os.Handler;
+import android.os.Looper;
 
 /**
  * Stands in for Android's alert dialog as the test ad uses it. The one shown last is kept, so a
- * test can read it and press its button or the back key as a player would: the back key
- * cancels a dialog that is showing (the listener hears it, then it is dismissed), as Android's
- * does.
+ * test can read it and press its button or the back key as a player would. As Android's, a tap
+ * on the button queues its listener's call and then the dismissal on the UI thread (so a second
+ * tap before they run is heard too), and the back key cancels: the cancel listener's call is
+ * queued, once a dialog, and the dialog goes at once.
  */
 public class AlertDialog implements DialogInterface {
     public static AlertDialog last;
@@ -18,6 +21,8 @@ public class AlertDialog implements DialogInterface {
     private DialogInterface.OnCancelListener cancel;
     public boolean canceledOnTouchOutside = true;
     private boolean showing;
+    private boolean canceled;
+    private final Handler ui = new Handler(Looper.getMainLooper());
 
     public void setMessage(CharSequence message) {
         this.message = message;
@@ -43,16 +48,25 @@ public class AlertDialog implements DialogInterface {
 
     @Override
     public void cancel() {
-        if (!showing) return;
-        if (cancel != null) cancel.onCancel(this);
+        if (!canceled && cancel != null) {
+            canceled = true;
+            ui.post(() -> cancel.onCancel(this));
+        }
         dismiss();
     }
 
-    /** The player presses the negative button: its listener hears it, then the dialog goes. */
+    /** The player taps the negative button of the dialog on screen. */
     public void pressNegative() {
         if (!showing) return;
-        if (negative != null) negative.onClick(this, DialogInterface.BUTTON_NEGATIVE);
-        dismiss();
+        ui.post(() -> {
+            if (negative != null) negative.onClick(this, DialogInterface.BUTTON_NEGATIVE);
+        });
+        ui.post(this::dismiss);
+    }
+
+    /** The player presses the back key while the dialog is on screen. */
+    public void pressBack() {
+        if (showing) cancel();
     }
 
     public static class Builder {

@@ -5,13 +5,18 @@ import java.util.List;
 
 /**
  * Stands in for Android's handler on a clock of its own: posted callbacks run when a test
- * moves the clock past their time (advance), in the order of their times, each once.
+ * moves the clock to their time (advance), in the order of their times and, at the same time,
+ * of their posting, each once; the UI thread's one queue.
  */
 public class Handler {
     private static final List<Object[]> queue = new ArrayList<>();  // {Long due, Runnable}
     private static long now;
 
     public Handler(Looper looper) {}
+
+    public final boolean post(Runnable r) {
+        return postDelayed(r, 0);
+    }
 
     public final boolean postDelayed(Runnable r, long delayMillis) {
         queue.add(new Object[] {now + delayMillis, r});

@@ -5,7 +5,9 @@ import android.os.Bundle;
 
 /**
  * Compile-only stand-in for SDL's activity, for building our Java where SDL's sources are not
- * at hand: the members our activities override, with SDL's signatures. Never packaged.
+ * at hand (the APK check) and for running it on the JVM tests' stand-ins of Android: the
+ * members our activities override, with SDL's signatures, doing none of SDL's work. Never
+ * packaged.
  */
 public class SDLActivity extends Activity {
     @Override
