@@ -31,6 +31,7 @@ struct PlayOptions {
     // Where SVG rasters are kept between runs (platform/sdl/ArtCache.h); nullopt: the default.
     std::optional<std::string> artCacheDir;
     bool noThreads = false;  // SdlOptions::noThreads (a page)
+    std::function<bool()> filesComing;  // SdlOptions::filesComing (a page)
 };
 
 // Tests: looks into a game played by RunPlay. Each hook gets the game's engine.

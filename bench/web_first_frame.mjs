@@ -1,7 +1,8 @@
 // The page's first presented frame and its download beside the floor's, in Debian's Chromium,
 // headless, on a phone's landscape screen (844x390 at a pixel ratio of 3), files served
 // gzip-compressed as a host serves them (scripts/web_serve.mjs): each page's own "first frame at
-// N ms" line (performance.now() at its first present) and the bytes the server sent for it,
+// N ms" line (performance.now() at its first present) and the bytes the server sent for it (of
+// the files the page asked for before that frame: not those it fetches after it),
 // game and floor loaded in turn, each load in a fresh browser context, medians printed.
 // --phone: a mid-range phone on a mobile network, by Chromium's own throttling: 9 Mbit/s down,
 // 150 ms round trip, the CPU four times slower.
@@ -51,8 +52,10 @@ async function firstFrame(page) {
   });
   await tab.goto(`${host.origin}/${page}`);
   const ms = await seen;
+  const asked = new Set(await tab.evaluate((t) => [location.pathname, ...performance.getEntriesByType('resource')
+    .filter((e) => e.startTime <= t).map((e) => new URL(e.name).pathname)], ms));
   let bytes = 0;
-  for (const [path, n] of host.sent()) bytes += n - (before.get(path) || 0);
+  for (const [path, n] of host.sent()) if (asked.has(path)) bytes += n - (before.get(path) || 0);
   await context.close();
   return { ms, bytes };
 }

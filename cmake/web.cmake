@@ -31,19 +31,7 @@ if(NOT PW_CORE_ONLY)
   add_compile_options(-Oz -flto)
   add_link_options(-Oz -flto)
 
-  # The folder a host serves (PW_WEB_PAGE_DIR): the pages around their programs, the manifest
-  # and its icons, the service worker with this build's files and hashes (platform/web/pack.mjs).
   set(PW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the built pages go")
-  find_program(PW_NODE node REQUIRED)
-  set(web "${CMAKE_SOURCE_DIR}/platform/web")
-  file(GLOB pw_web_icons CONFIGURE_DEPENDS "${web}/icons/*")
-  add_custom_command(
-    OUTPUT "${PW_WEB_PAGE_DIR}/sw.js"
-    COMMAND "${PW_NODE}" "${web}/pack.mjs" "${CMAKE_BINARY_DIR}" "${PW_WEB_PAGE_DIR}"
-    DEPENDS partywalk floor "${web}/pack.mjs" "${web}/index.html" "${web}/sw.js"
-            "${web}/partywalk.webmanifest" ${pw_web_icons} "${CMAKE_SOURCE_DIR}/assets/art/ui/title.svg"
-    VERBATIM)
-  add_custom_target(page ALL DEPENDS "${PW_WEB_PAGE_DIR}/sw.js")
 endif()
 
 if(NOT PW_CORE_ONLY)
@@ -74,4 +62,32 @@ function(pw_web_page target)
     target_link_options(${target} PRIVATE "SHELL:--preload-file \"${preload}\"")
   endforeach()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/pre.js")
+endfunction()
+
+# The folder a host serves (PW_WEB_PAGE_DIR): the pages around their programs, the game's files
+# it fetches after its first frame (LATER: files and folders below the assets folder), the
+# manifest and its icons, the service worker with this build's files and hashes
+# (platform/web/pack.mjs).
+function(pw_web_folder)
+  find_program(PW_NODE node REQUIRED)
+  set(web "${CMAKE_SOURCE_DIR}/platform/web")
+  file(GLOB pw_web_icons CONFIGURE_DEPENDS "${web}/icons/*")
+  set(later_files)
+  foreach(item ${ARGN})
+    if(IS_DIRECTORY "${PW_ASSETS_DIR}/${item}")
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PW_ASSETS_DIR}/${item}/*")
+      list(APPEND later_files ${found})
+    else()
+      list(APPEND later_files "${PW_ASSETS_DIR}/${item}")
+    endif()
+  endforeach()
+  add_custom_command(
+    OUTPUT "${PW_WEB_PAGE_DIR}/sw.js"
+    COMMAND "${PW_NODE}" "${web}/pack.mjs" "${CMAKE_BINARY_DIR}" "${PW_WEB_PAGE_DIR}"
+            "${PW_ASSETS_DIR}" ${ARGN}
+    DEPENDS partywalk floor "${web}/pack.mjs" "${web}/index.html" "${web}/sw.js"
+            "${web}/partywalk.webmanifest" ${pw_web_icons} "${PW_ASSETS_DIR}/art/ui/title.svg"
+            ${later_files}
+    VERBATIM)
+  add_custom_target(page ALL DEPENDS "${PW_WEB_PAGE_DIR}/sw.js")
 endfunction()

@@ -2,6 +2,8 @@
 // each call to the page's script before the desktop's simulated ad; the report goes to the
 // page's console, with the page's own lines (loaded scenes, the ad's steps, the first frame)
 // on stdout; the loop is one step of the game per animation frame, since a tab cannot block.
+// The files only the levels need come after the first frame (platform/web/index.html): until
+// they are in, a click waits for them under the page's loading look.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -29,13 +31,23 @@ struct WebRun {
     ConsoleReport console;
     std::unique_ptr<PlaySession> session;
     std::optional<ScopedHostMessageTarget> messages;
+    bool waiting = false;  // the page shows that a click waits for files
 };
+
+// The page sets Module.filesComing until the files it fetches after the first frame are in.
+EM_JS(int, pw_web_files_coming, (), { return Module['filesComing'] ? 1 : 0; });
 
 void PageLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 void WebFrame(void* arg) {
     auto* run = static_cast<WebRun*>(arg);
-    if (run->session->game().Step()) return;
+    if (run->session->game().Step()) {
+        if (const bool waiting = run->session->game().waitingForFiles(); waiting != run->waiting) {
+            run->waiting = waiting;
+            EM_ASM({ Module['waitForFiles']($0); }, waiting);
+        }
+        return;
+    }
     emscripten_cancel_main_loop();
     const int status = run->session->Finish();
     std::printf("partywalk: the game has ended (status %d)\n", status);
@@ -56,6 +68,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     web.windowWidth = int(cssWidth) + 1;
     web.windowHeight = int(cssHeight) + 1;
     web.noThreads = true;  // a page runs on one thread
+    web.filesComing = [] { return pw_web_files_coming() != 0; };
     auto* run = new WebRun(options);
     run->session = PlaySession::Open(web, run->page, &run->simulated,
                                      {run->console, ConsoleReport::Failed, PageLine}, probe);

@@ -35,7 +35,8 @@ std::string FormatDuration(double seconds) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+SdlAudio::SdlAudio(std::string assetsDir, std::function<bool()> filesComing)
+    : assetsDir_(std::move(assetsDir)), filesComing_(std::move(filesComing)) {}
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
@@ -89,6 +90,8 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
             c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
             if (!c) reportOnce(clip, Mix_GetError());
         }
+    } else if (filesComing_ && filesComing_()) {
+        return nullptr;  // on its way: tried again when next played
     } else {
         reportOnce(clip, why);
     }
@@ -128,6 +131,8 @@ void SdlAudio::Sync(std::span<AudioSource* const> looping) {
         SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
         music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!music_) reportOnce(clip, Mix_GetError());
+    } else if (filesComing_ && filesComing_()) {
+        musicClip_.clear();  // on its way: tried again in the next Sync
     } else {
         reportOnce(clip, why);
     }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -25,7 +26,10 @@ public:
     // when it may be decoded. `check` asks the same.
     static std::string RefuseSound(const std::string& bytes);
 
-    explicit SdlAudio(std::string assetsDir);
+    // `filesComing`: while it says some files are still on their way (a page fetches the
+    // sounds after its first frame), a clip that is not there is no fault: it is tried again
+    // when next played (music: in the next Sync), and said only once they are all in.
+    explicit SdlAudio(std::string assetsDir, std::function<bool()> filesComing = {});
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -45,6 +49,7 @@ private:
     void reportOnce(const std::string& clip, const std::string& why);
 
     std::string assetsDir_;
+    std::function<bool()> filesComing_;
     bool open_ = false;
     bool suspended_ = false;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: failed to load

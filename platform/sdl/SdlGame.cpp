@@ -81,7 +81,7 @@ bool SdlGame::open(std::string* error) {
     }
     painter_ = std::make_unique<Painter>(renderer_, *pictures_);
     painter_->LoadFont(options_.fontPath);
-    audio_ = std::make_unique<SdlAudio>(options_.assetsDir);
+    audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.filesComing);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
     perfFrequency_ = SDL_GetPerformanceFrequency();
     updateLetterbox();
@@ -256,10 +256,15 @@ void SdlGame::pointerUp(Vec2 windowPoint) {
     if (!engine_ || !held) return;
     // A click is a press and a release on the same button.
     Button* b = HitTest(engine_->roots(), p, box_.reach());
-    if (b && &b->gameObject() == held) {
-        if (observer_) observer_->Tapping(*held);
-        engine_->RunBetweenFrames([b] { b->Click(); });
-    }
+    if (!b || &b->gameObject() != held) return;
+    // What it opens may need the files still on their way (a level's): it waits for them.
+    if (filesComing()) heldClick_ = held->weak();
+    else click(*b);
+}
+
+void SdlGame::click(Button& button) {
+    if (observer_) observer_->Tapping(button.gameObject());
+    engine_->RunBetweenFrames([&button] { button.Click(); });
 }
 
 void SdlGame::escape() {
@@ -326,6 +331,14 @@ bool SdlGame::Step() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (finished()) return false;
+    if (heldClick_ && !filesComing()) {
+        // The files came: the click that waited for them, if its button is still there to take it.
+        GameObject* held = heldClick_.get();
+        heldClick_ = {};
+        Button* b = held->activeInHierarchy() ? held->GetComponent<Button>() : nullptr;
+        if (b && !ad_.shown() && !confirm_.shown()) click(*b);
+        if (finished()) return false;
+    }
     if (suspended_) return true;
 
     const double frameStart = now();
@@ -400,6 +413,7 @@ void PrefetchObject(Pictures& pictures, const ObjectData& object, bool opening) 
 }  // namespace
 
 void SdlGame::prefetch() {
+    if (filesComing()) return;  // the other scenes' files: once they are in
     prefetchedFor_ = shownScene_;
     SceneLibrary& scenes = engine_->scenes();
     // The scenes after this one in the build come first (the menu's first level, a level's

@@ -46,6 +46,11 @@ struct SdlOptions {
     // No threads to spare (a page): the pictures are drawn from their previews first and made
     // whole one a frame after that, so no frame waits for the whole art (Pictures::PreviewFirst).
     bool noThreads = false;
+    // A page fetches the files only the levels need (their scenes and art, and the sounds)
+    // after its first frame. While this says they are still on their way, a click waits for
+    // them (waitingForFiles: the page shows its loading look) and runs once they are in, and a
+    // sound not there yet is tried again, quietly. Empty: every file is there from the start.
+    std::function<bool()> filesComing;
 };
 
 // What reaches the engine from the player, in order (the session recorder, tools/Record.h).
@@ -112,6 +117,8 @@ public:
     bool Step();
     int Finish();
     bool suspended() const { return suspended_; }
+    // A click is waiting for files still on their way (SdlOptions::filesComing).
+    bool waitingForFiles() const { return heldClick_.get() != nullptr; }
 
     // Called once, after the first present.
     std::function<void()> onFirstPresent;
@@ -125,6 +132,8 @@ private:
     void applicationPaused();
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
+    void click(Button& button);
+    bool filesComing() const { return options_.filesComing && options_.filesComing(); }
     void escape();
     void updateLetterbox();
     // Full screen asked for and not granted (no window manager): the window is made as large
@@ -164,6 +173,7 @@ private:
     FakeAd ad_;
     QuitConfirm confirm_;
     Weak<GameObject> pressed_;  // the button held down
+    Weak<GameObject> heldClick_;  // clicked while files were still coming
     std::uint64_t perfFrequency_ = 1;
 
     bool suspended_ = false;

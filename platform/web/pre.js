@@ -42,6 +42,16 @@
     console.log('goodbye screen shown');
   };
 
+  // The files the page fetched after the first frame (index.html), put where the game reads them.
+  Module['putFiles'] = function (files, buffer) {
+    const bytes = new Uint8Array(buffer);
+    // (No destructuring here: the toolchain's JavaScript optimiser would mangle it.)
+    for (const file of files) {
+      FS.mkdirTree(file[0].slice(0, file[0].lastIndexOf('/')));
+      FS.writeFile(file[0], bytes.subarray(file[1], file[2]));
+    }
+  };
+
   // Copies at most `max` UTF-16 units of `text` into the program's memory.
   function put(text, max) {
     const units = Math.min(text.length, max);

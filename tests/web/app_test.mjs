@@ -1,12 +1,15 @@
 // The page as an app on a phone, in Debian's Chromium, headless, on a phone's landscape screen
 // with touch: the loading screen shows before the game's files have arrived and counts them in;
-// a start that fails (a bad URL parameter, a missing file) says why on the page; the manifest
-// meets Chromium's install criteria and its icons decode at their sizes; the service worker
-// takes the page and keeps the build; a second build's files replace the first's cache whole;
-// with the host gone, a reload draws the menu and a tap opens the first level.
+// the menu comes first and the levels' files after it, a level then plays with its sounds, and
+// a level tapped before they are in waits for them under the loading screen (through a failed
+// fetch, tried again); a start that fails (a bad URL parameter, a missing file) says why on the
+// page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
+// service worker takes the page and keeps the build, every file of it; a second build's files
+// replace the first's cache whole; with the host gone, a reload draws the menu and a tap opens
+// the first level, with its sounds.
 // Usage: node app_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
-import { cp, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
@@ -17,6 +20,12 @@ const webDir = resolve(process.argv[2] || 'build/web');
 const kPhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true,
                  isMobile: true };
 const kSky = [110, 195, 240];  // the top of the menu's sky, the loading screen's too
+const kFirstLevel = { x: 422, y: 195 - 20 * 390 / 1080 };  // the menu's first button
+const kLater = /partywalk-later\.data$/;
+// Files of the levels that came after the first frame, there where the game reads them.
+const kLevelFiles = ['/assets/sounds/music.ogg', '/assets/sounds/click.ogg', '/assets/scenes/youxi.json',
+                     '/assets/art/level1/scene1.svg'];
+const missingFiles = (tab) => tab.evaluate((files) => files.filter((f) => !FS.analyzePath(f).exists), kLevelFiles);
 
 function fail(message) {
   console.error(`app_test: FAILED: ${message}`);
@@ -35,8 +44,10 @@ const browser = await chromium.launch({
 async function open(context) {
   const tab = await context.newPage();
   const lines = [], waiters = [];
+  tab.errors = [];
   tab.on('console', (m) => {
     lines.push(m.text());
+    if (m.type() === 'error') tab.errors.push(m.text());
     for (const w of [...waiters]) if (w.pattern.test(m.text())) w.done(m.text());
   });
   tab.next = (pattern, seconds, what) => new Promise((ok) => {
@@ -92,6 +103,70 @@ async function onlyCache(tab, name, when) {
   const asked = tab.next(/^full screen$|^the browser keeps its own screen/, 10, 'full screen asked for');
   await tab.touchscreen.tap(422, 195);
   await asked;
+  await context.close();
+}
+
+// [SECTION] The menu first, the levels' files after it; a level tapped before they are in waits
+{
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  const asked = [];
+  context.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  const tab = await open(context);
+  const frame = tab.next(/^first frame at/, 60, 'first frame');
+  const arrived = tab.next(/^the levels' files are in/, 60, "the levels' files");
+  await tab.goto(`${host.origin}/index.html`);
+  await frame;
+  const before = asked.length;
+  await arrived;
+  // Asked for after the first frame, not before it.
+  if (asked.findIndex((p) => kLater.test(p)) < before - 1)
+    fail(`the levels' files were asked for before the first frame: ${asked.join(' ')}`);
+  const missing = await missingFiles(tab);
+  if (missing.length) fail(`after the levels' files came, missing: ${missing}`);
+  const level = tab.next(/^scene youxi loaded$/, 30, 'the first level');
+  await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
+  await level;
+  await tab.waitForTimeout(1000);  // its music and first sounds
+  if (tab.errors.length) fail(`console errors in the first level:\n  ${tab.errors.join('\n  ')}`);
+  await context.close();
+}
+{
+  // The first fetch of the levels' files fails, the second is held back: a level tapped
+  // meanwhile waits under the loading screen, which says why, and opens once they are in.
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  let tries = 0, release;
+  const held = new Promise((ok) => { release = ok; });
+  await context.route(kLater, async (route) => {
+    if (++tries === 1) return route.fulfill({ status: 503, body: '' });
+    await held;
+    await route.continue();
+  });
+  const tab = await open(context);
+  const frame = tab.next(/^first frame at/, 60, 'first frame');
+  const retried = tab.next(/partywalk-later\.data could not be loaded \(503.*trying again/, 30, 'the failed fetch said');
+  await tab.goto(`${host.origin}/index.html`);
+  await frame;
+  await retried;
+  let opened = false;
+  const level = tab.next(/^scene youxi loaded$/, 60, 'the first level, once its files came')
+    .then(() => { opened = true; });
+  await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
+  await tab.waitForSelector('#loading', { state: 'visible', timeout: 10000 })
+    .catch(() => fail('a level tapped before its files came shows no loading screen'));
+  for (const end = Date.now() + 10000; tries < 2; await tab.waitForTimeout(100))
+    if (Date.now() > end) fail("the levels' files were not asked for again");
+  await tab.waitForTimeout(500);
+  if (opened) fail('the level opened before its files came');
+  if (await tab.isVisible('#why')) fail(`the second try is under way, yet the page says "${await tab.textContent('#why')}"`);
+  if (!/^\d+%$/.test(await tab.textContent('#step'))) fail(`the loading screen counts "${await tab.textContent('#step')}"`);
+  release();
+  await level;
+  await tab.waitForSelector('#loading', { state: 'hidden', timeout: 10000 })
+    .catch(() => fail('the loading screen stays over the level'));
+  const missing = await missingFiles(tab);
+  if (missing.length) fail(`the level opened without ${missing}`);
+  const errors = tab.errors.filter((e) => !/could not be loaded \(503|status of 503/.test(e));
+  if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
   await context.close();
 }
 
@@ -173,20 +248,30 @@ const second = await mkdtemp(join(tmpdir(), 'partywalk-second-build-'));
   }, next);
   for (const [file, size] of Object.entries(kept))
     if ((await stat(join(second, file))).size !== size) fail(`the cache's ${file} is not the second build's`);
-  if (!kept['partywalk.wasm'] || !kept['index.html']) fail(`the cache keeps only ${Object.keys(kept)}`);
+  // Every file of the build but the floor's page: both packages of the game's files too.
+  const built = [];
+  for (const f of await readdir(second, { recursive: true }))
+    if (f !== 'sw.js' && !f.startsWith('floor.') && (await stat(join(second, f))).isFile()) built.push(f);
+  built.sort();
+  if (JSON.stringify(Object.keys(kept).sort()) !== JSON.stringify(built))
+    fail(`the cache keeps ${Object.keys(kept).sort()}, the build is ${built}`);
 
   // The network gone, host and all: a reload draws the menu, and a tap opens the first level.
   await new Promise((ok) => { appHost.server.close(ok); appHost.server.closeAllConnections(); });
   await context.setOffline(true);
   const menu = tab.next(/^scene play loaded$/, 60, 'the menu offline');
   const offlineFrame = tab.next(/^first frame at/, 60, 'first frame offline');
+  const offlineFiles = tab.next(/^the levels' files are in/, 60, "the levels' files offline");
   await tab.reload();
   await menu;
   await offlineFrame;
   if (!(await tab.$('meta[name=build][content=second]'))) fail('offline, the page is not the second build');
   const level = tab.next(/^scene youxi loaded$/, 30, 'the first level offline');
-  await tab.touchscreen.tap(422, 195 - 20 * 390 / 1080);
+  await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
   await level;
+  await offlineFiles;
+  const missing = await missingFiles(tab);
+  if (missing.length) fail(`offline, the level has no ${missing}`);
   await context.close();
 }
 

@@ -117,6 +117,38 @@ TEST_F(SdlAudioTest, ASoundTooLongToDecodeIsRefused) {
     EXPECT_EQ(err, "partywalk: cannot load sounds/long.wav: 2:01 long, longer than the 2:00 a sound may be\n");
 }
 
+// A page fetches its sounds after the first frame: a clip not there yet is tried again, quietly,
+// once it has come (a jingle when next played, the music in the next Sync); one still missing
+// when all the files are in is said, once.
+TEST_F(SdlAudioTest, ASoundStillComingIsTriedAgainWhenItCame) {
+    const std::string dir = ::testing::TempDir() + "pw_audio_later_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/sounds");
+    bool coming = true;
+    SdlAudio later(dir, [&] { return coming; });
+    ASSERT_TRUE(later.Open());
+    world.engine.SetAudioOutput(&later);
+    auto* music = &world.Get<AudioSource>("Music");
+    testing::internal::CaptureStderr();
+    world.Get<AudioSource>("Sounds/Fail").Play();
+    later.Sync(std::span<AudioSource* const>(&music, 1));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    for (const char* clip : {"sounds/fail.ogg", "sounds/music.ogg"})
+        std::filesystem::copy_file(std::string(PW_ASSETS_DIR) + "/" + clip, dir + "/" + clip);
+    coming = false;
+    later.Sync(std::span<AudioSource* const>(&music, 1));
+    EXPECT_TRUE(Mix_PlayingMusic());
+    world.Get<AudioSource>("Sounds/Fail").Play();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    world.Get<AudioSource>("Sounds/Missing").Play();
+    world.Get<AudioSource>("Sounds/Missing").Play();
+    const std::string err = testing::internal::GetCapturedStderr();
+    world.engine.SetAudioOutput(nullptr);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(err, "partywalk: cannot load sounds/none.ogg: No such file or directory\n");
+}
+
 TEST(SdlAudio, NoDeviceIsQuiet) {
     // Where ALSA finds no device it complains on stderr; the game must not pass that on.
     SDL_setenv("SDL_AUDIODRIVER", "alsa", 1);

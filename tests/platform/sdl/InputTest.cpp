@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +82,12 @@ private:
 
 // Each turn's events are pushed before that turn of the loop reads them; the clicks and back
 // keys the scene saw, in order, and "ended after turn N" when the loop ended before the turns
-// did. With `rightQuits`, a click on Right quits the game as the menu's quit button does.
-std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, bool rightQuits = false) {
+// did. With `rightQuits`, a click on Right quits the game as the menu's quit button does. With
+// `filesFrom`, the files a page fetches later are on their way until that turn: a turn that
+// starts with a click waiting for them adds "waiting in turn N", and "hid Left in turn N" when
+// a turn hides Left.
+std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, bool rightQuits = false,
+                              std::size_t filesFrom = 0, std::size_t hideLeftIn = 0) {
     const DummyDrivers drivers;
     World w{{"s", kScene}};
     w.Load("s");
@@ -91,19 +96,29 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, 
             if (p.who() == "Right" && callback == "Poke") w.engine.Quit();
         };
     std::size_t turn = 0;
+    std::vector<std::string> seen;
+    std::unique_ptr<SdlGame> game;
     SdlOptions options;
+    if (filesFrom > 0) options.filesComing = [&] { return turn < filesFrom; };
     options.assetsDir = PW_ASSETS_DIR;
     options.artCacheDir = "";
     options.windowWidth = kWindowW;
     options.windowHeight = kWindowH;
     options.beforeEvents = [&] {
+        for (const std::string& entry : w.Take())
+            if (entry.ends_with(".Poke") || entry.ends_with(".Back")) seen.push_back(entry);
+        if (game && game->waitingForFiles()) seen.push_back("waiting in turn " + std::to_string(turn));
         if (turn == turns.size()) return false;
+        if (turn + 1 == hideLeftIn) {
+            w.At("Left").SetActive(false);
+            seen.push_back("hid Left in turn " + std::to_string(turn + 1));
+        }
         for (SDL_Event e : turns[turn]) SDL_PushEvent(&e);
         ++turn;
         return true;
     };
     std::string error;
-    auto game = SdlGame::Open(options, &error);
+    game = SdlGame::Open(options, &error);
     if (!game) {
         ADD_FAILURE() << error;
         return {};
@@ -112,7 +127,6 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, 
     w.Take();
     while (game->Step()) {
     }
-    std::vector<std::string> seen;
     for (const std::string& entry : w.Take())
         if (entry.ends_with(".Poke") || entry.ends_with(".Back")) seen.push_back(entry);
     if (turn < turns.size()) seen.push_back("ended after turn " + std::to_string(turn));
@@ -141,6 +155,17 @@ TEST(SdlInput, AClickIsAPressAndAReleaseOnTheSameButton) {
          {"Left.Poke"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Play(c.turns), c.seen) << c.what;
+}
+
+// On a page, a click that comes before the files a level needs waits for them, and runs in the
+// turn they came; a click on a button hidden meanwhile is dropped.
+TEST(SdlInput, AClickBeforeThePagesFilesCameWaitsForThem) {
+    const std::vector<std::vector<SDL_Event>> turns{{Down(kLeft), Up(kLeft)}, {}, {}, {}, {}};
+    EXPECT_EQ(Play(turns, false, 3),
+              (Seen{"waiting in turn 1", "waiting in turn 2", "Left.Poke"}));
+    EXPECT_EQ(Play(turns, false, 3, 2), (Seen{"waiting in turn 1", "hid Left in turn 2",
+                                              "waiting in turn 2"}));
+    EXPECT_EQ(Play(turns, false, 1), (Seen{"Left.Poke"})) << "the files came before the click";
 }
 
 // The scene's own quit (the menu's quit button) ends the loop in the turn it was clicked.
