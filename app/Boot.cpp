@@ -1,7 +1,5 @@
 #include "app/Boot.h"
 
-#include <ostream>
-
 #include "app/GameComponents.h"
 
 namespace pw {

@@ -1,6 +1,7 @@
 #pragma once
-// The partywalk executable's subcommands. main.cpp parses the command line (CLI11) into these
-// options and calls one of them; each returns the process exit status.
+// The partywalk executable's subcommands. main.cpp parses the command line (CLI11; a page's,
+// app/web/Main.cpp, only plays: app/Options.h) into these options and calls one of them; each
+// returns the process exit status.
 
 #include <cstdint>
 #include <functional>

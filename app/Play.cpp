@@ -53,7 +53,13 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, HostB
         header += options.common.isTestAd
                       ? "partywalk sim --is-test-ad '" + *options.common.isTestAd + "' FILE"
                       : "partywalk sim FILE";
-        s.recorder_ = std::make_unique<SessionRecorder>(engine, s.recordFile_->stream(), header);
+        FileOutput* file = s.recordFile_.get();
+        const auto writeLine = [file](std::string_view line) {
+            file->Write(line);
+            file->Write("\n");
+            file->Flush();
+        };
+        s.recorder_ = std::make_unique<SessionRecorder>(engine, writeLine, header);
     }
 
     SdlOptions sdl;

@@ -4,7 +4,6 @@
 // stdout), logcat on a phone (platform/android/Logcat.h).
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +25,16 @@ struct Report {
 // The report on a console: warnings and failed loads on stderr after "partywalk: ", and, when
 // verbose, the engine's log and the scenes loaded. `scenesOnStdout`: a loaded scene is also
 // said on stdout when not verbose (the page's console, which a test of the page reads). `err`
-// and `out` stand for stderr and stdout.
+// and `out` stand for stderr and stdout, a line at a time (without its end).
 class ConsoleReport : public EngineObserver {
 public:
-    explicit ConsoleReport(bool verbose, bool scenesOnStdout = false, std::ostream& err = std::cerr,
-                           std::ostream& out = std::cout)
-        : verbose_(verbose), scenesOnStdout_(scenesOnStdout), err_(&err), out_(&out) {}
+    using LineOut = std::function<void(std::string_view line)>;
+    static void ToStderr(std::string_view line);
+    static void ToStdout(std::string_view line);  // flushed at once: the page shows it then
+
+    explicit ConsoleReport(bool verbose, bool scenesOnStdout = false, LineOut err = ToStderr,
+                           LineOut out = ToStdout)
+        : verbose_(verbose), scenesOnStdout_(scenesOnStdout), err_(std::move(err)), out_(std::move(out)) {}
 
     // A start-up failure on stderr, after "partywalk: ".
     static void Failed(const std::string& line);
@@ -44,8 +47,8 @@ public:
 private:
     bool verbose_;
     bool scenesOnStdout_;
-    std::ostream* err_;
-    std::ostream* out_;
+    LineOut err_;
+    LineOut out_;
 };
 
 }  // namespace pw

@@ -1,6 +1,7 @@
 # The browser build (emcmake cmake -DPW_WEB_LIBS=DIR; with -DPW_CORE_ONLY=ON, the core tests
 # for node, which need no SDL): SDL2 and its satellites come as static
-# libraries built by scripts/web_libs.sh, the header-only libraries from Debian's /usr/include,
+# libraries built by scripts/web_libs.sh, the header-only libraries from Debian's /usr/include
+# (no CLI11: the page's main reads its few options itself, app/Options.h),
 # seen through a folder of their own so that the host's C headers stay out of the way.
 if(NOT PW_WEB_LIBS AND NOT PW_CORE_ONLY)
   message(FATAL_ERROR "The browser build needs -DPW_WEB_LIBS=DIR (scripts/web_libs.sh prints it)")
@@ -8,12 +9,12 @@ endif()
 
 set(pw_host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${pw_host_headers}")
-foreach(h nlohmann fast_float CLI)
+foreach(h nlohmann fast_float)
   if(EXISTS "/usr/include/${h}" AND NOT EXISTS "${pw_host_headers}/${h}")
     file(CREATE_LINK "/usr/include/${h}" "${pw_host_headers}/${h}" SYMBOLIC)
   endif()
 endforeach()
-foreach(t nlohmann_json::nlohmann_json FastFloat::fast_float CLI11::CLI11)
+foreach(t nlohmann_json::nlohmann_json FastFloat::fast_float)
   add_library(${t} INTERFACE IMPORTED)
   set_target_properties(${t} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${pw_host_headers}")
 endforeach()

@@ -4,26 +4,33 @@
 #include <sys/stat.h>  // lstat: a device or a pipe is written in place
 #include <unistd.h>  // write, close, unlink
 
+#include <algorithm>  // std::min
 #include <cerrno>
-#include <cstdio>   // rename
+#include <cstdio>   // rename, fprintf
 #include <cstdlib>  // mkostemps
 #include <cstring>  // strerror
-#include <iostream>
 
 namespace pw {
 
-FdOutput::FdOutput(int fd) : fd_(fd) {
-    setp(buffer_, buffer_ + sizeof buffer_);
+FdWriter::FdWriter(int fd) : fd_(fd) {
     // A closed descriptor fails every write; say so before anything is printed.
     if (::fcntl(fd_, F_GETFL) == -1) error_ = "standard output is closed";
 }
 
-FdOutput::~FdOutput() { drain(); }
+void FdWriter::Write(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == sizeof buffer_ && !Flush()) return;
+        const std::size_t n = std::min(text.size(), sizeof buffer_ - used_);
+        std::memcpy(buffer_ + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+}
 
-bool FdOutput::drain() {
-    const char* at = pbase();
-    const char* end = pptr();
-    setp(buffer_, buffer_ + sizeof buffer_);
+bool FdWriter::Flush() {
+    const char* at = buffer_;
+    const char* end = buffer_ + used_;
+    used_ = 0;
     if (!error_.empty()) return false;
     while (at < end) {
         const ssize_t n = ::write(fd_, at, std::size_t(end - at));
@@ -38,15 +45,16 @@ bool FdOutput::drain() {
 }
 
 int FdOutput::overflow(int c) {
-    if (!drain()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-    }
-    return traits_type::not_eof(c);
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    writer_.Write({&byte, 1});
+    return writer_.error().empty() ? c : traits_type::eof();
 }
 
-int FdOutput::sync() { return drain() ? 0 : -1; }
+std::streamsize FdOutput::xsputn(const char* text, std::streamsize count) {
+    writer_.Write({text, std::size_t(count)});
+    return writer_.error().empty() ? count : 0;
+}
 
 StandardOutput::StandardOutput() : buffer_(STDOUT_FILENO), stream_(&buffer_) {
     if (!buffer_.error().empty()) stream_.setstate(std::ios::badbit);
@@ -55,7 +63,9 @@ StandardOutput::StandardOutput() : buffer_(STDOUT_FILENO), stream_(&buffer_) {
 bool StandardOutput::Finish(const std::string& command) {
     stream_.flush();
     if (buffer_.error().empty()) return true;
-    std::cerr << command << ": cannot write the output: " << buffer_.error() << '\n';
+    // Not std::cerr: this file is in a page's build (FileOutput), where the mere mention of a
+    // standard stream brings the C++ streams' start-up and all their locale code along.
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", command.c_str(), buffer_.error().c_str());
     return false;
 }
 
@@ -81,22 +91,22 @@ std::unique_ptr<FileOutput> FileOutput::Create(const std::string& path, std::str
 }
 
 FileOutput::FileOutput(int fd, std::string path, std::string temp)
-    : fd_(fd), path_(std::move(path)), temp_(std::move(temp)), buffer_(fd), stream_(&buffer_) {}
+    : fd_(fd), path_(std::move(path)), temp_(std::move(temp)), writer_(fd) {}
 
 FileOutput::~FileOutput() { Close(); }
 
 std::string FileOutput::Commit() {
     if (temp_.empty()) return "";
-    stream_.flush();
+    writer_.Flush();
     if (std::rename(temp_.c_str(), path_.c_str()) != 0) return std::strerror(errno);
     temp_.clear();
     return "";
 }
 
 std::string FileOutput::Close() {
-    if (fd_ < 0) return buffer_.error();
-    stream_.flush();
-    std::string error = buffer_.error();
+    if (fd_ < 0) return writer_.error();
+    writer_.Flush();
+    std::string error = writer_.error();
     if (::close(fd_) != 0 && error.empty()) error = std::strerror(errno);
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());  // never committed: PATH stays as it was

@@ -8,28 +8,45 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace pw {
 
-class FdOutput : public std::streambuf {
+// A file descriptor written through a buffer of its own (no C++ stream: a page's recording
+// goes through it, and a page's download has no stream library).
+class FdWriter {
 public:
-    explicit FdOutput(int fd);
-    ~FdOutput() override;
-    FdOutput(const FdOutput&) = delete;
-    FdOutput& operator=(const FdOutput&) = delete;
+    explicit FdWriter(int fd);
+    ~FdWriter() { Flush(); }
+    FdWriter(const FdWriter&) = delete;
+    FdWriter& operator=(const FdWriter&) = delete;
 
+    void Write(std::string_view text);
+    // Sends what is buffered to the descriptor; false when anything was lost, now or before.
+    bool Flush();
     // Empty while every byte has been written; else why the first write failed.
     const std::string& error() const { return error_; }
 
-protected:
-    int overflow(int c) override;
-    int sync() override;
-
 private:
-    bool drain();
     int fd_;
     std::string error_;
+    std::size_t used_ = 0;
     char buffer_[1 << 14];
+};
+
+// The same as a stream buffer, for the subcommands that print with std::ostream.
+class FdOutput : public std::streambuf {
+public:
+    explicit FdOutput(int fd) : writer_(fd) {}
+    const std::string& error() const { return writer_.error(); }
+
+protected:
+    int overflow(int c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override { return writer_.Flush() ? 0 : -1; }
+
+private:
+    FdWriter writer_;
 };
 
 // The process's standard output as such a stream. `Finish` flushes it and, when anything was
@@ -60,7 +77,8 @@ public:
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
-    std::ostream& stream() { return stream_; }
+    void Write(std::string_view text) { writer_.Write(text); }
+    void Flush() { writer_.Flush(); }
     // What was written so far becomes PATH; empty, or why not.
     std::string Commit();
     // Flushes and closes the file: empty when every byte reached it, else why not.
@@ -70,8 +88,7 @@ private:
     FileOutput(int fd, std::string path, std::string temp);
     int fd_;
     std::string path_, temp_;  // temp_ empty: written in place, or committed
-    FdOutput buffer_;
-    std::ostream stream_;
+    FdWriter writer_;
 };
 
 }  // namespace pw

@@ -4,8 +4,6 @@
 #include <cmath>      // std::round
 #include <cstdio>
 #include <functional>
-#include <ostream>
-#include <sstream>
 
 #include "ads/AdEmpty.h"  // kAdManagerObject
 #include "tools/Sim.h"
@@ -35,10 +33,13 @@ const GameObject& rootOf(const GameObject& object) {
 
 }  // namespace
 
-SessionRecorder::SessionRecorder(Engine& engine, std::ostream& out, std::string_view header)
-    : engine_(&engine), out_(&out) {
-    std::istringstream lines{std::string(header)};
-    for (std::string text; std::getline(lines, text);) line("# " + text);
+SessionRecorder::SessionRecorder(Engine& engine, LineOut out, std::string_view header)
+    : engine_(&engine), out_(std::move(out)) {
+    while (!header.empty()) {
+        const std::size_t end = header.find('\n');
+        line("# " + std::string(header.substr(0, end)));
+        header = end == std::string_view::npos ? "" : header.substr(end + 1);
+    }
     engine.AddObserver(*this);
     engine.inbox().WatchPosts([this](std::string_view receiver, std::string_view op, std::string_view message) {
         // Only the reward answer has a script line; the inbox takes nothing else from a host.
@@ -51,10 +52,7 @@ SessionRecorder::~SessionRecorder() {
     Finish();
 }
 
-void SessionRecorder::line(std::string_view text) {
-    *out_ << text << '\n';
-    out_->flush();  // what was played so far survives a crash
-}
+void SessionRecorder::line(std::string_view text) { out_(text); }
 
 void SessionRecorder::flushFrames() {
     if (runFrames_ == 0) return;
@@ -142,8 +140,7 @@ void SessionRecorder::Finish() {
     finished_ = true;
     engine_->RemoveObserver(*this);
 
-    std::ostringstream quiet;
-    Sim reader(*engine_, quiet, quiet);
+    SimReader reader(*engine_);
     auto expect = [&](const std::string& item) {
         auto value = reader.Read(item);
         if (value && value->find_first_of("\r\n") == std::string::npos)

@@ -15,7 +15,7 @@
 // scale, every field of the level controller and the active flag of every object. A replay
 // on a build that drifted from the recording stops at the first line that no longer holds.
 
-#include <iosfwd>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +26,11 @@ namespace pw {
 
 class SessionRecorder : private EngineObserver {
 public:
+    // Where the script goes, a line at a time (without its end). Each line is written as it
+    // happens: what was played so far survives a crash.
+    using LineOut = std::function<void(std::string_view line)>;
     // `header` lines are written first, each as a comment.
-    SessionRecorder(Engine& engine, std::ostream& out, std::string_view header = {});
+    SessionRecorder(Engine& engine, LineOut out, std::string_view header = {});
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -63,7 +66,7 @@ private:
     void SceneLoaded(const std::string& scene) override;
 
     Engine* engine_;
-    std::ostream* out_;
+    LineOut out_;
     double carried_ = 0.0;  // measured time not yet given to a frame
     float steady_ = -1.0f;  // the frame time while the drift stays small; -1 before the first
     double measuredSum_ = 0.0;  // of the frames since the steady time was last set

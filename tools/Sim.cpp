@@ -191,13 +191,6 @@ struct Sim::Tracer : EngineObserver {
     }
 };
 
-struct Sim::Target {
-    Component* component;
-    const FieldInfo* field;  // exactly one of field and prop
-    const PropInfo* prop;
-    std::string label;       // as written in the script
-};
-
 SimRef ParseSimRef(std::string_view ref) {
     if (ref.front() == '/') return {SimRef::Base::Root, {}, ref};
     const std::size_t slash = ref.find('/');
@@ -230,7 +223,7 @@ int ExitStatus(SimStatus status) {
 }
 
 Sim::Sim(Engine& engine, std::ostream& out, std::ostream& err, SimConfig config)
-    : engine_(&engine), err_(&err), config_(config),
+    : engine_(&engine), err_(&err), config_(config), items_(engine),
       tracer_(std::make_unique<Tracer>(this, &engine, &out, config.trace)) {
     engine.AddObserver(*tracer_);
 }
@@ -421,8 +414,8 @@ SimStatus Sim::cmdFrame(const std::vector<std::string_view>& args) {
 SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
     if (auto e = arity("call", args, 1, "one operation"); !e.empty()) return fail(e);
     std::string_view name = args[0];
-    auto [target, op] = splitDotted(name);
-    if (!target) return fail("call " + std::string(name) + ": " + error_);
+    auto [target, op] = items_.SplitDotted(name);
+    if (!target) return fail("call " + std::string(name) + ": " + items_.error());
     const OpInfo* info = target->type().op(op);
     if (!info)
         return fail("call: " + target->typeName() + " has no operation " + quoted(op));
@@ -435,8 +428,8 @@ SimStatus Sim::cmdCall(const std::vector<std::string_view>& args) {
 SimStatus Sim::cmdClick(const std::vector<std::string_view>& args, bool mustTake) {
     const std::string command = mustTake ? "tap" : "click";
     if (auto e = arity(command, args, 1, "one REF"); !e.empty()) return fail(e);
-    GameObject* object = resolveRef(args[0]);
-    if (!object) return fail(command + ": " + error_);
+    GameObject* object = items_.ResolveRef(args[0]);
+    if (!object) return fail(command + ": " + items_.error());
     auto* button = object->GetComponent<Button>();
     if (!button) return fail(command + ": " + quoted(args[0]) + " carries no button");
     if (mustTake && !object->activeInHierarchy())
@@ -449,8 +442,8 @@ SimStatus Sim::cmdClick(const std::vector<std::string_view>& args, bool mustTake
 
 SimStatus Sim::cmdSet(const std::vector<std::string_view>& args) {
     if (auto e = arity("set", args, 2, "a field and a value"); !e.empty()) return fail(e);
-    auto target = resolveTarget(args[0], true);
-    if (!target) return fail("set: " + error_);
+    auto target = items_.ResolveTarget(args[0], true);
+    if (!target) return fail("set: " + items_.error());
     std::string_view text = args[1];
     auto wrong = [&](std::string_view what) {
         return fail("set " + target->label + ": " + quoted(text) + " is not " +
@@ -486,8 +479,8 @@ SimStatus Sim::cmdSet(const std::vector<std::string_view>& args) {
 SimStatus Sim::cmdCoordinate(char axis, const std::vector<std::string_view>& args) {
     std::string command(1, axis);
     if (auto e = arity(command, args, 2, "a REF and a number"); !e.empty()) return fail(e);
-    GameObject* object = resolveRef(args[0]);
-    if (!object) return fail(command + ": " + error_);
+    GameObject* object = items_.ResolveRef(args[0]);
+    if (!object) return fail(command + ": " + items_.error());
     auto v = ParseFloat(args[1]);
     if (!v) return fail(command + ": " + quoted(args[1]) + " is not a number");
     float Vec3::*coordinate = axis == 'x' ? &Vec3::x : axis == 'y' ? &Vec3::y : &Vec3::z;
@@ -498,8 +491,8 @@ SimStatus Sim::cmdCoordinate(char axis, const std::vector<std::string_view>& arg
 SimStatus Sim::cmdShow(bool show, const std::vector<std::string_view>& args) {
     std::string command = show ? "show" : "hide";
     if (auto e = arity(command, args, 1, "one REF"); !e.empty()) return fail(e);
-    GameObject* object = resolveRef(args[0]);
-    if (!object) return fail(command + ": " + error_);
+    GameObject* object = items_.ResolveRef(args[0]);
+    if (!object) return fail(command + ": " + items_.error());
     object->SetActive(show);
     return SimStatus::Ok;
 }
@@ -509,8 +502,8 @@ SimStatus Sim::cmdPrint(const std::vector<std::string_view>& args) {
     // Read every item first, so that a line with a bad item prints nothing.
     std::vector<std::string> values;
     for (auto item : args) {
-        auto value = readItem(item);
-        if (!value) return fail("print " + std::string(item) + ": " + error_);
+        auto value = items_.Read(item);
+        if (!value) return fail("print " + std::string(item) + ": " + items_.error());
         values.push_back(std::move(*value));
     }
     for (std::size_t i = 0; i < args.size(); ++i)
@@ -543,15 +536,15 @@ SimStatus Sim::cmdExpect(std::string_view rest) {
     std::string_view item = rest.substr(0, blank);
     // The rest after one blank, verbatim: texts may hold blanks or be empty.
     std::string_view wanted = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
-    auto value = readItem(item);
-    if (!value) return fail("expect " + std::string(item) + ": " + error_);
+    auto value = items_.Read(item);
+    if (!value) return fail("expect " + std::string(item) + ": " + items_.error());
     if (*value != wanted)
         return fail("expect " + std::string(item) + ": " + quoted(wanted) + " was expected, " +
                     quoted(*value) + " is what this build has");
     return SimStatus::Ok;
 }
 
-std::optional<std::string> Sim::Read(std::string_view item) { return readItem(item); }
+std::optional<std::string> Sim::Read(std::string_view item) { return items_.Read(item); }
 
 SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
     if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
@@ -563,27 +556,27 @@ SimStatus Sim::cmdTrace(const std::vector<std::string_view>& args) {
 
 // [SECTION] References and items
 
-Component* Sim::levelController() {
+Component* SimReader::LevelController() {
     Component* level = FindLevelController(*engine_);
     if (!level)
         error_ = "the scene " + quoted(engine_->activeSceneName()) + " has no level controller";
     return level;
 }
 
-Component* Sim::findComponent(std::string_view name) {
+Component* SimReader::findComponent(std::string_view name) {
     Component* found = nullptr;
     walkAll(*engine_, [&](GameObject& o) { return (found = o.GetComponent(name)) != nullptr; });
     if (!found) error_ = "no component " + quoted(name) + " in the scene or the kept objects";
     return found;
 }
 
-std::pair<Component*, std::string_view> Sim::splitDotted(std::string_view dotted) {
+std::pair<Component*, std::string_view> SimReader::SplitDotted(std::string_view dotted) {
     if (auto dot = dotted.find('.'); dot != std::string_view::npos)
         return {findComponent(dotted.substr(0, dot)), dotted.substr(dot + 1)};
-    return {levelController(), dotted};
+    return {LevelController(), dotted};
 }
 
-GameObject* Sim::resolveRef(std::string_view ref) {
+GameObject* SimReader::ResolveRef(std::string_view ref) {
     if (ref.empty()) {
         error_ = "an empty REF";
         return nullptr;
@@ -617,7 +610,7 @@ GameObject* Sim::resolveRef(std::string_view ref) {
             return nullptr;
         }
     } else {
-        Component* level = levelController();
+        Component* level = LevelController();
         if (!level) return nullptr;
         const FieldInfo* field = level->type().field(head);
         if (!field || !field->isReference()) {
@@ -643,8 +636,8 @@ GameObject* Sim::resolveRef(std::string_view ref) {
     return object;
 }
 
-std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool mustBeSettable) {
-    auto [component, name] = splitDotted(dotted);
+std::optional<SimReader::Target> SimReader::ResolveTarget(std::string_view dotted, bool mustBeSettable) {
+    auto [component, name] = SplitDotted(dotted);
     if (!component) return std::nullopt;
     Target target{component, component->type().field(name), nullptr, std::string(dotted)};
     if (!target.field) target.prop = component->type().prop(name);
@@ -659,7 +652,7 @@ std::optional<Sim::Target> Sim::resolveTarget(std::string_view dotted, bool must
     return target;
 }
 
-std::optional<std::string> Sim::readItem(std::string_view item) {
+std::optional<std::string> SimReader::Read(std::string_view item) {
     if (item == "timescale") return FormatFloat(engine_->timeScale());
     if (item == "scene") return engine_->activeSceneName();
     if (item == "sceneindex") return std::to_string(engine_->activeSceneIndex());
@@ -668,7 +661,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
         std::string_view attribute = item.substr(dot + 1);
         for (auto known : kObjectAttributes) {
             if (attribute != known) continue;
-            GameObject* object = resolveRef(item.substr(0, dot));
+            GameObject* object = ResolveRef(item.substr(0, dot));
             if (!object) return std::nullopt;
             const Vec3& p = object->localPosition;
             if (attribute == "active") return object->activeSelf() ? "true" : "false";
@@ -687,7 +680,7 @@ std::optional<std::string> Sim::readItem(std::string_view item) {
             return std::nullopt;
         }
     }
-    auto target = resolveTarget(item, false);
+    auto target = ResolveTarget(item, false);
     if (!target) return std::nullopt;
     if (target->field) return FormatField(*target->component, *target->field);
     return formatValue(target->prop->get(*target->component));

@@ -70,6 +70,39 @@ std::string EscapeHostMessage(std::string_view message);
 // The level controller of the scene (under any of its three names), or null (the menu).
 Component* FindLevelController(const Engine& engine);
 
+// What a script's words name in the engine's scene: REFs, [COMPONENT.]NAME targets and the
+// items that `print` reads, each with why when it does not resolve. The Sim's commands go
+// through it; the recorder reads a session's end state with it (tools/Record.h): it watches
+// nothing and writes nowhere.
+class SimReader {
+public:
+    explicit SimReader(Engine& engine) : engine_(&engine) {}
+
+    struct Target {
+        Component* component;
+        const FieldInfo* field;  // exactly one of field and prop
+        const PropInfo* prop;
+        std::string label;       // as written in the script
+    };
+
+    // Each returns null (or nullopt) with error() saying why when the name does not resolve.
+    // What `print ITEM` prints after the item's name.
+    std::optional<std::string> Read(std::string_view item);
+    GameObject* ResolveRef(std::string_view ref);
+    Component* LevelController();
+    // "COMPONENT.NAME" names a component of the scene or a kept object; a bare "NAME" the level
+    // controller's. Returns the component (null when not found) and the part after the dot.
+    std::pair<Component*, std::string_view> SplitDotted(std::string_view dotted);
+    std::optional<Target> ResolveTarget(std::string_view dotted, bool mustBeSettable);
+    const std::string& error() const { return error_; }
+
+private:
+    Component* findComponent(std::string_view name);
+
+    Engine* engine_;
+    std::string error_;
+};
+
 class Sim {
 public:
     // Prints values and events to `out`, errors to `err`. Watches the engine (EngineObserver)
@@ -101,7 +134,6 @@ public:
     struct Tracer;  // the Sim's engine observer
 
 private:
-    struct Target;
     SimStatus run(std::string_view line);
     SimStatus fail(const std::string& message);
     SimStatus loadFailed(const std::string& what, const std::vector<LoadError>& errors);
@@ -123,19 +155,10 @@ private:
     SimStatus cmdAway(const std::vector<std::string_view>& args);
     SimStatus cmdTrace(const std::vector<std::string_view>& args);
 
-    // Each returns null (or nullopt) with `error_` set when the name does not resolve.
-    GameObject* resolveRef(std::string_view ref);
-    Component* levelController();
-    Component* findComponent(std::string_view name);
-    // "COMPONENT.NAME" names a component of the scene or a kept object; a bare "NAME" the level
-    // controller's. Returns the component (null with `error_` set) and the part after the dot.
-    std::pair<Component*, std::string_view> splitDotted(std::string_view dotted);
-    std::optional<Target> resolveTarget(std::string_view dotted, bool mustBeSettable);
-    std::optional<std::string> readItem(std::string_view item);
-
     Engine* engine_;
     std::ostream* err_;
     SimConfig config_;
+    SimReader items_;
     std::unique_ptr<Tracer> tracer_;
     float dt_ = 0.02f;
     std::uint64_t framesRun_ = 0;
@@ -143,7 +166,6 @@ private:
     std::optional<SimStatus> failed_;
     bool frameLoadFailed_ = false;
     std::vector<LoadError> frameLoadErrors_;
-    std::string error_;
 };
 
 }  // namespace pw

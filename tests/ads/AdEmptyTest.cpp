@@ -30,7 +30,7 @@ TEST(AdEmptyLifecycle, FirstManagerIsKeptAndSwitchesTheLogOffBeforeItsFirstFrame
     rig.Load("menu");
     ASSERT_NE(AdEmpty::Instance, nullptr);
     AdEmpty& ad = *AdEmpty::Instance;
-    EXPECT_EQ(&ad.gameObject(), &rig.Object("AdEmpty"));
+    EXPECT_EQ(&ad.gameObject(), &rig.At("AdEmpty"));
     EXPECT_TRUE(ad.gameObject().keptAcrossLoads());
     EXPECT_EQ(AdEmpty::CurrentPlatform(), Platform::VIVO);
     EXPECT_FALSE(ad.adTag());
@@ -134,7 +134,7 @@ TEST(AdEmptyLifecycle, InitKeepsOneSceneLoadedRegistrationWhileTheManagerLives) 
     rig.Load("menu");  // the copy destroys itself before it reaches Init
     rig.Frame();
     EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before + 1);
-    rig.engine().Destroy(rig.Object("AdEmpty"));
+    rig.engine().Destroy(rig.At("AdEmpty"));
     rig.engine().FlushDestroyed();
     EXPECT_EQ(rig.engine().sceneLoadedHandlerCount(), before);
 }
@@ -303,7 +303,8 @@ TEST(AdEmptyRequests, StaticFormsWithoutAManagerSendNothing) {
 // [SECTION] Registration
 
 TEST(AdEmptyRegistration, StoresTheLoadingPanelsAndShowsItsStateToTools) {
-    Registry registry = MakeGameRegistry();
+    Registry registry;
+    RegisterGameComponents(registry);
     const TypeInfo* type = registry.Find("AdEmpty");
     ASSERT_NE(type, nullptr);
     std::vector<std::string> fields;
@@ -318,7 +319,7 @@ TEST(AdEmptyRegistration, StoresTheLoadingPanelsAndShowsItsStateToTools) {
     AdRig rig(host);
     rig.Load("menu");
     AdEmpty& ad = *AdEmpty::Instance;
-    EXPECT_EQ(ad.Loading1, &rig.Object("AdEmpty/CustomCanvas/Loading"));
+    EXPECT_EQ(ad.Loading1, &rig.At("AdEmpty/CustomCanvas/Loading"));
     const TypeInfo& info = ad.type();
     EXPECT_EQ(info.prop("CurrentPlatform")->get(ad), Value(std::string("VIVO")));
     EXPECT_EQ(info.prop("onReward")->get(ad), Value(std::string("empty")));

@@ -24,8 +24,8 @@ protected:
     }
 
     AdEmpty& ad() { return *AdEmpty::Instance; }
-    GameObject& reward() { return rig.Object(kRewardDialog); }
-    GameObject& loop() { return rig.Object(kLoopDialog); }
+    GameObject& reward() { return rig.At(kRewardDialog); }
+    GameObject& loop() { return rig.At(kLoopDialog); }
     Button& button(std::string_view dialog, std::string_view name) {
         return rig.Get<Button>(std::string(dialog) + "/" + std::string(name));
     }
@@ -194,7 +194,7 @@ TEST_F(Dialogs, LoopDialogOffersAnAdThatPaysNothing) {
 }
 
 TEST_F(Dialogs, CanvasIsTheChildOrElseTheTaggedObject) {
-    GameObject& own = rig.Object("AdEmpty/CustomCanvas");
+    GameObject& own = rig.At("AdEmpty/CustomCanvas");
     EXPECT_EQ(ad().m_Canvas(), &own);
 
     // A manager without the child falls back to the first object tagged "CustomCanvas".
@@ -204,7 +204,7 @@ TEST_F(Dialogs, CanvasIsTheChildOrElseTheTaggedObject) {
         {"name": "AdEmpty", "components": [{"type": "AdEmpty"}]}]})"}});
     rig.Shutdown();
     other.Load("menu");
-    EXPECT_EQ(AdEmpty::Instance->m_Canvas(), &other.Object("Hud"));
+    EXPECT_EQ(AdEmpty::Instance->m_Canvas(), &other.At("Hud"));
     EXPECT_EQ(AdEmpty::Instance->RewardDialog(), nullptr);
 }
 
@@ -263,7 +263,7 @@ TEST_F(Dialogs, AfterTheRunTheHostReachesNothing) {
     HostInbox& inbox = rig.engine().inbox();
     inbox.Post("AdEmpty", "ReceiveRewardFromAndroid", "Reward");
     // The receiver goes with the manager.
-    rig.engine().Destroy(rig.Object("AdEmpty"));
+    rig.engine().Destroy(rig.At("AdEmpty"));
     rig.engine().FlushDestroyed();
     EXPECT_EQ(AdEmpty::Instance, nullptr);
     EXPECT_EQ(inbox.Deliver(), 0);

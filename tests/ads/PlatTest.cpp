@@ -28,9 +28,9 @@ TEST(Plat, ShownOnlyInTheOppoFlavour) {
         AdEmptyTestAccess::SetPlatform(c.platform);
         rig.Frame();
         const char* what = AdEmpty::PlatformText(c.platform).data();
-        EXPECT_EQ(rig.Object("OppoOnly").activeSelf(), c.shown) << what;
+        EXPECT_EQ(rig.At("OppoOnly").activeSelf(), c.shown) << what;
         // A hidden one stays as the scene made it.
-        EXPECT_FALSE(rig.Object("OppoOnlyHidden").activeSelf()) << what;
+        EXPECT_FALSE(rig.At("OppoOnlyHidden").activeSelf()) << what;
     }
 }
 
@@ -43,7 +43,7 @@ TEST(Plat, LogsOnlyWhileTheLogIsOn) {
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "成功设置"), 1);
     rig.Load("more");
     rig.Frame();
-    EXPECT_FALSE(rig.Object("MoreOppoOnly").activeSelf());
+    EXPECT_FALSE(rig.At("MoreOppoOnly").activeSelf());
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "成功设置"), 1);
 }
 
@@ -53,7 +53,7 @@ TEST(Plat, WithoutAnAdManagerTheObjectIsHidden) {
         {"name": "OppoOnly", "components": [{"type": "plat"}]}]})"}});
     rig.Load("menu");
     rig.Frame();
-    EXPECT_FALSE(rig.Object("OppoOnly").activeSelf());
+    EXPECT_FALSE(rig.At("OppoOnly").activeSelf());
 }
 
 }  // namespace

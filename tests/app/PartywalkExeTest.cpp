@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/Options.h"
 #include "tests/app/RunPartywalk.h"
 
 namespace {
@@ -241,6 +243,22 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
         auto o = pw::test::RunPartywalk(args, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err.rfind("partywalk: cannot open a window: ", 0), 0u) << o.err;
+    }
+}
+
+// The page reads the game's options without CLI11 (app/Options.h); a bad value is the same
+// mistake, said the same way, on both.
+TEST(PartywalkCommandLine, ABadValueIsSaidAsThePageSaysIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--ad-result", "sometimes"}, {"--window", "12"}, {"--exit-after-frames", "2.5"}};
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        auto o = partywalk(std::string(name) + " " + value);
+        pw::PlayOptions options;
+        const std::string page = pw::ParsePlayArguments(std::vector<const char*>{name, value}, options);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_FALSE(page.empty());
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), page);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/HeadlessBoot.h"
@@ -17,14 +16,17 @@ TEST(ConsoleReport, AFailedLoadReachesStderr) {
     std::string error;
     auto boot = BootHeadless({PW_FIXTURES_DIR "/report", {}}, &error);
     ASSERT_TRUE(boot) << error;
-    std::ostringstream err, out;
-    ConsoleReport page(false, true, err, out);
+    std::string err, out;
+    const auto into = [](std::string& text) {
+        return [&text](std::string_view line) { (text += line) += '\n'; };
+    };
+    ConsoleReport page(false, true, into(err), into(out));
     ScopedObserver reporting(*boot->engine, page);
     ASSERT_TRUE(boot->LoadFirstScene(nullptr));
-    EXPECT_EQ(out.str(), "scene menu loaded\n") << "the page's own line";
+    EXPECT_EQ(out, "scene menu loaded\n") << "the page's own line";
     boot->engine->RunBetweenFrames([&] { boot->engine->LoadScene("broken"); });
-    EXPECT_EQ(err.str().rfind("partywalk: scenes/broken.json: ", 0), 0u) << err.str();
-    EXPECT_NE(err.str().find("NoSuchComponent"), std::string::npos) << err.str();
+    EXPECT_EQ(err.rfind("partywalk: scenes/broken.json: ", 0), 0u) << err;
+    EXPECT_NE(err.find("NoSuchComponent"), std::string::npos) << err;
 }
 
 }  // namespace

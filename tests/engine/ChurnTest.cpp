@@ -31,7 +31,7 @@ TEST_P(Churn, CallbacksThatReshapeTheTreeNeverBreakTheLifecycle) {
     std::mt19937 rng(GetParam());
     std::vector<std::string> violations;
     auto pick = [&]() -> GameObject* {
-        const auto roots = w.engine.roots();
+        const auto roots = w.engine().roots();
         if (roots.empty()) return nullptr;
         GameObject* o = roots[rng() % roots.size()].get();
         if (rng() % 2 && !o->children().empty()) o = o->children()[rng() % o->children().size()].get();
@@ -66,26 +66,26 @@ TEST_P(Churn, CallbacksThatReshapeTheTreeNeverBreakTheLifecycle) {
         if (cb == "OnDestroy" || cb == "OnDisable") return;
         switch (rng() % 8) {
             case 0: if (GameObject* t = pick()) t->SetActive(!t->activeSelf()); break;
-            case 1: if (GameObject* t = pick()) w.engine.Destroy(*t); break;
-            case 2: w.engine.StartRoutine(p, {{0.01f * (rng() % 5), [&] {
+            case 1: if (GameObject* t = pick()) w.engine().Destroy(*t); break;
+            case 2: w.engine().StartRoutine(p, {{0.01f * (rng() % 5), [&] {
                         if (GameObject* t = pick()) t->SetActive(!t->activeSelf());
                     }}});
                     break;
             case 3: if (auto* b = p.gameObject().GetComponent<Button>()) b->AddListener([&] { pick(); }); break;
-            case 4: if (rng() % 20 == 0) w.engine.LoadScene(rng() % 2 ? "a" : "b"); break;
+            case 4: if (rng() % 20 == 0) w.engine().LoadScene(rng() % 2 ? "a" : "b"); break;
             case 5: if (auto* b = p.gameObject().GetComponent<Button>()) b->Click(); break;
             default: break;
         }
     };
     w.Load("a");
     for (int frame = 0; frame < 400; ++frame) {
-        w.engine.Frame(0.013f);
+        w.engine().Frame(0.013f);
         if (frame % 50 == 0) {
-            w.engine.RunBetweenFrames([&] {
+            w.engine().RunBetweenFrames([&] {
                 if (GameObject* t = pick())
                     if (auto* b = t->GetComponent<Button>()) b->Click();
             });
-            w.engine.FlushDestroyed();
+            w.engine().FlushDestroyed();
         }
         journal.clear();
     }

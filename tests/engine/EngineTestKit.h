@@ -1,6 +1,6 @@
 #pragma once
-// A small world for engine tests: a registry with the engine's components and a Probe that
-// writes every callback it gets to a journal, an in-memory build and a recording host.
+// A small world for engine tests: the engine's components and a Probe that writes every
+// callback it gets to a journal, over an in-memory build (tests/lib/Rig.h).
 
 #include <functional>
 #include <initializer_list>
@@ -8,13 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
 #include "engine/Registry.h"
-#include "engine/SceneFile.h"
 #include "engine/Widgets.h"
-#include "platform/headless/RecordingHost.h"
+#include "tests/lib/Rig.h"
 
 namespace pw::test {
 
@@ -77,8 +74,7 @@ public:
     GameObject* must = nullptr;
 };
 
-inline Registry MakeTestRegistry() {
-    Registry r;
+inline void RegisterTestComponents(Registry& r) {
     RegisterEngineComponents(r);
     r.Add<Probe>({"Probe", "ProbeToo"})
         .PW_FIELD(Probe, label)
@@ -101,46 +97,25 @@ inline Registry MakeTestRegistry() {
         .PW_FIELD(NeedyProbe, label)
         .PW_FIELD(NeedyProbe, must, kRequired)
         .PW_OP(NeedyProbe, Poke);
+}
+
+inline Registry MakeTestRegistry() {
+    Registry r;
+    RegisterTestComponents(r);
     return r;
 }
 
-struct World {
+struct World : Rig {
     // Scene name and JSON text, in build order.
     World(std::initializer_list<std::pair<std::string, std::string>> scenes)
-        : registry(MakeTestRegistry()),
-          library(SceneLibrary::FromMemory({scenes.begin(), scenes.end()}, registry)),
-          engine(registry, library, host) {
+        : Rig(RegisterTestComponents, Scenes(scenes.begin(), scenes.end())) {
         journal.clear();
         Probe::react = nullptr;
     }
-    ~World() { Probe::react = nullptr; }
+    ~World() override { Probe::react = nullptr; }
 
-    // Loads or fails the test with the scene's problems.
-    void Load(std::string_view name) {
-        std::vector<LoadError> errors;
-        const bool ok = engine.LoadSceneNow(name, &errors);
-        std::string all;
-        for (const auto& e : errors) all += e.str() + "\n";
-        ASSERT_TRUE(ok) << all;
-    }
-    GameObject& At(std::string_view path) {
-        GameObject* o = engine.FindPath(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    template <class T>
-    T& Get(std::string_view path) {
-        T* c = At(path).GetComponent<T>();
-        EXPECT_NE(c, nullptr) << path;
-        return *c;
-    }
     // The journal so far, then empty.
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
-
-    Registry registry;
-    SceneLibrary library;
-    RecordingHost host;
-    Engine engine;
 };
 
 }  // namespace pw::test

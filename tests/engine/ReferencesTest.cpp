@@ -31,19 +31,19 @@ constexpr const char* kScene = R"({ "objects": [
 struct References : ::testing::Test {
     World w{{"s", kScene}};
     std::vector<std::string> warnings;
-    Watch watch{w.engine};
+    Watch watch{w.engine()};
     void SetUp() override {
         watch.onWarning = [this](std::string_view line) { warnings.emplace_back(line); };
         w.Load("s");
-        w.engine.Frame(0.02f);
+        w.engine().Frame(0.02f);
         w.Take();
     }
     // Destroys B at the end of a frame, as a component would.
     void DestroyB() {
         Probe::react = [this](Probe& p, std::string_view callback) {
-            if (p.who() == "A" && callback == "Update" && w.engine.FindPath("B")) w.engine.Destroy(w.At("B"));
+            if (p.who() == "A" && callback == "Update" && w.engine().FindPath("B")) w.engine().Destroy(w.At("B"));
         };
-        w.engine.Frame(0.02f);
+        w.engine().Frame(0.02f);
         Probe::react = nullptr;
         w.Take();
     }
@@ -63,7 +63,7 @@ TEST_F(References, EveryReferenceToADestroyedObjectIsEmptiedAndSaidSo) {
     EXPECT_THAT(warnings, Contains("A: Probe.text" + lost));
     EXPECT_THAT(warnings, Contains("A: Probe.sound" + lost));
     // A component whose references were optional goes on.
-    w.engine.Frame(0.02f);
+    w.engine().Frame(0.02f);
     EXPECT_THAT(w.Take(), Contains("A.Update"));
 }
 
@@ -77,9 +77,9 @@ TEST_F(References, ToolsPrintAReferenceUntilItsObjectIsFreed) {
         return out;
     };
     EXPECT_THAT(printed(), ElementsAre(w.At("B/Child").path(), w.At("B").path()));
-    w.engine.RunBetweenFrames([&] { w.engine.Destroy(w.At("B")); });
+    w.engine().RunBetweenFrames([&] { w.engine().Destroy(w.At("B")); });
     EXPECT_THAT(printed(), ElementsAre("destroyed", "destroyed"));
-    w.engine.Frame(0.02f);
+    w.engine().Frame(0.02f);
     EXPECT_THAT(printed(), ElementsAre("none", "none"));
 }
 
@@ -87,7 +87,7 @@ TEST_F(References, AComponentThatLosesARequiredReferenceStops) {
     auto& n = w.Get<NeedyProbe>("N");
     Weak<NeedyProbe> handle = n.weakSelf(&n);
     int routineSteps = 0;
-    w.engine.StartRoutine(n, {{0.1f, [&] { ++routineSteps; }}});
+    w.engine().StartRoutine(n, {{0.1f, [&] { ++routineSteps; }}});
     DestroyB();
     EXPECT_TRUE(n.stopped());
     EXPECT_EQ(n.must, nullptr);
@@ -95,12 +95,12 @@ TEST_F(References, AComponentThatLosesARequiredReferenceStops) {
                                    "NeedyProbe cannot work without it and stops"));
     EXPECT_EQ(handle.get(), nullptr);
     // No callback, operation or routine step of N from now on, teardown included.
-    for (int i = 0; i < 10; ++i) w.engine.Frame(0.02f);
-    w.engine.RunBetweenFrames([&] { w.Get<Button>("Go").Click(); });
+    for (int i = 0; i < 10; ++i) w.engine().Frame(0.02f);
+    w.engine().RunBetweenFrames([&] { w.Get<Button>("Go").Click(); });
     w.At("N").SetActive(false);
     w.At("N").SetActive(true);
-    w.engine.Destroy(w.At("N"));
-    w.engine.FlushDestroyed();
+    w.engine().Destroy(w.At("N"));
+    w.engine().FlushDestroyed();
     std::vector<std::string> fromN;
     for (const auto& line : w.Take())
         if (line.rfind("N.", 0) == 0) fromN.push_back(line);
@@ -115,10 +115,10 @@ TEST(ReferencesOnWaking, AnObjectThatDestroysItselfLeavesNoReferenceBehind) {
       { "name": "N", "components": [ { "type": "NeedyProbe", "label": "N", "must": "Twin" } ] },
       { "name": "Twin", "components": [ { "type": "Probe", "label": "twin" } ] } ] })"}};
     std::vector<std::string> said;
-    Watch watchV(v.engine);
+    Watch watchV(v.engine());
     watchV.onWarning = [&](std::string_view line) { said.emplace_back(line); };
     Probe::react = [&](Probe& p, std::string_view callback) {
-        if (p.who() == "twin" && callback == "Awake") v.engine.Destroy(p.gameObject());
+        if (p.who() == "twin" && callback == "Awake") v.engine().Destroy(p.gameObject());
     };
     v.Load("s");
     Probe::react = nullptr;
@@ -126,7 +126,7 @@ TEST(ReferencesOnWaking, AnObjectThatDestroysItselfLeavesNoReferenceBehind) {
     EXPECT_EQ(n.must, nullptr);
     EXPECT_TRUE(n.stopped());
     EXPECT_EQ(said.size(), 1u);
-    v.engine.Frame(0.02f);  // N gets no Start or Update
+    v.engine().Frame(0.02f);  // N gets no Start or Update
     EXPECT_THAT(v.Take(), ElementsAre("N.Awake", "N.OnEnable", "twin.Awake", "twin.OnDestroy"));
 }
 

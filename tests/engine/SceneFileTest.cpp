@@ -191,10 +191,10 @@ TEST(SceneFile, DuplicateSiblingNamesResolveToTheFirst) {
     World w({{"s", json}});
     w.Load("s");
     EXPECT_EQ(w.Get<Probe>("A").text->text, "first");
-    EXPECT_EQ(w.engine.FindPath("D"), &w.At("D"));
+    EXPECT_EQ(w.engine().FindPath("D"), &w.At("D"));
     EXPECT_NE(w.At("D").GetComponent<TextLabel>(), nullptr);
     // The path goes on from the first D only, as the scene file's check does.
-    EXPECT_EQ(w.engine.FindPath("D/E"), nullptr);
+    EXPECT_EQ(w.engine().FindPath("D/E"), nullptr);
 }
 
 // What `check` opens: every sprite, Sprite field and sound a scene names, with where it is named.
@@ -289,7 +289,7 @@ TEST(SceneFile, EveryKindOfValueReachesTheComponents) {
     EXPECT_EQ(p.text->align, "left");
     EXPECT_EQ(p.sound->clip, "sounds/fail.ogg");
     EXPECT_TRUE(p.sound->loop);
-    EXPECT_EQ(w.engine.FindWithTag("hero"), &a);
+    EXPECT_EQ(w.engine().FindWithTag("hero"), &a);
 }
 
 TEST(SceneLibrary, ReadsTheBuildFromAFolder) {

@@ -34,28 +34,28 @@ TEST(Log, RecordsOnlyWhileEnabledToEverySink) {
 TEST(HostInbox, DeliversAtFrameStartOnlyToRegisteredReceivers) {
     World w({{"one", R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe" } ] } ] })"}});
     w.Load("one");
-    w.engine.inbox().Register("AdEmpty", "ReceiveRewardFromAndroid",
+    w.engine().inbox().Register("AdEmpty", "ReceiveRewardFromAndroid",
                               [](std::string_view m) { journal.push_back("host: " + std::string(m)); });
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     w.Take();
 
     std::thread host([&] {
-        w.engine.inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "Reward");
-        w.engine.inbox().Post("AdEmpty", "Quit", "x");       // not registered: dropped
-        w.engine.inbox().Post("Nobody", "ReceiveRewardFromAndroid", "y");
-        w.engine.inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "");
+        w.engine().inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "Reward");
+        w.engine().inbox().Post("AdEmpty", "Quit", "x");       // not registered: dropped
+        w.engine().inbox().Post("Nobody", "ReceiveRewardFromAndroid", "y");
+        w.engine().inbox().Post("AdEmpty", "ReceiveRewardFromAndroid", "");
     });
     host.join();
     EXPECT_THAT(w.Take(), IsEmpty());  // nothing until the main thread's frame
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     EXPECT_THAT(w.Take(), ElementsAre("host: Reward", "host: ", "P.Update"));
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     EXPECT_THAT(w.Take(), ElementsAre("P.Update"));
 
-    EXPECT_TRUE(w.engine.inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "now"));
-    EXPECT_FALSE(w.engine.inbox().DeliverNow("AdEmpty", "Other", "now"));
-    w.engine.inbox().Unregister("AdEmpty", "ReceiveRewardFromAndroid");
-    EXPECT_FALSE(w.engine.inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "late"));
+    EXPECT_TRUE(w.engine().inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "now"));
+    EXPECT_FALSE(w.engine().inbox().DeliverNow("AdEmpty", "Other", "now"));
+    w.engine().inbox().Unregister("AdEmpty", "ReceiveRewardFromAndroid");
+    EXPECT_FALSE(w.engine().inbox().DeliverNow("AdEmpty", "ReceiveRewardFromAndroid", "late"));
     EXPECT_THAT(w.Take(), ElementsAre("host: now"));
 }
 
@@ -151,24 +151,24 @@ TEST(Engine, BackPressIsOfferedFromTheTopUntilTaken) {
              {"other", R"({ "objects": [] })"}});
     w.Load("s");
     w.Take();
-    EXPECT_TRUE(w.engine.PressBack());
+    EXPECT_TRUE(w.engine().PressBack());
     EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A1.Back"));
 
     w.At("A/A1").SetActive(false);
     w.Take();
-    EXPECT_FALSE(w.engine.PressBack());
+    EXPECT_FALSE(w.engine().PressBack());
     EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A.Back"));
 
     // B hides A while declining: A is not asked.
     Probe::react = [&](Probe& p, std::string_view cb) {
         if (p.who() == "B" && cb == "Back") {
             w.At("A").SetActive(false);
-            w.engine.LoadScene("other");
+            w.engine().LoadScene("other");
         }
     };
-    EXPECT_FALSE(w.engine.PressBack());
+    EXPECT_FALSE(w.engine().PressBack());
     EXPECT_THAT(w.Take(), ElementsAre("B.Back", "A.OnDisable", "A1.OnDestroy", "A.OnDestroy", "B.OnDisable", "B.OnDestroy"));
-    EXPECT_EQ(w.engine.activeSceneName(), "other");
+    EXPECT_EQ(w.engine().activeSceneName(), "other");
 }
 
 // Leaving and coming back reach every live component in hierarchy order, once per change; one
@@ -182,26 +182,26 @@ TEST(Engine, ApplicationPauseIsOfferedToTheShownComponentsOncePerChange) {
              {"other", R"({ "objects": [] })"}});
     w.Load("s");
     w.Take();
-    EXPECT_FALSE(w.engine.applicationPaused());
-    w.engine.SetApplicationPaused(false);
+    EXPECT_FALSE(w.engine().applicationPaused());
+    w.engine().SetApplicationPaused(false);
     EXPECT_THAT(w.Take(), IsEmpty());
-    w.engine.SetApplicationPaused(true);
-    EXPECT_TRUE(w.engine.applicationPaused());
+    w.engine().SetApplicationPaused(true);
+    EXPECT_TRUE(w.engine().applicationPaused());
     EXPECT_THAT(w.Take(), ElementsAre("A.Away", "A1.Away", "B.Away"));
-    w.engine.SetApplicationPaused(true);
+    w.engine().SetApplicationPaused(true);
     EXPECT_THAT(w.Take(), IsEmpty());
 
     Probe::react = [&](Probe& p, std::string_view cb) {
         if (p.who() == "A" && cb == "Back again") {
             w.At("B").SetActive(false);
-            w.engine.LoadScene("other");
+            w.engine().LoadScene("other");
         }
     };
-    w.engine.SetApplicationPaused(false);
+    w.engine().SetApplicationPaused(false);
     // B, hidden on the way, is not told; the load follows.
     EXPECT_THAT(w.Take(), ElementsAre("A.Back again", "B.OnDisable", "A1.Back again", "A1.OnDisable",
                                       "A1.OnDestroy", "A.OnDisable", "A.OnDestroy", "B.OnDestroy"));
-    EXPECT_EQ(w.engine.activeSceneName(), "other");
+    EXPECT_EQ(w.engine().activeSceneName(), "other");
 }
 
 // Observers hear in the order added; one that leaves while they are called is not called again,
@@ -222,28 +222,28 @@ TEST(Engine, ObserversHearInOrderAndMayLeaveWhileCalled) {
         }
         HostBridge* w_host;
     } leaver;
-    leaver.engine = &w.engine;
+    leaver.engine = &w.engine();
     leaver.heard = &heard;
-    leaver.w_host = &w.host;
-    w.engine.AddObserver(leaver);
-    Watch watch(w.engine);
+    leaver.w_host = &w.host();
+    w.engine().AddObserver(leaver);
+    Watch watch(w.engine());
     watch.onTimeScale = [&](float) { heard.push_back("watch"); };
-    w.engine.host().Call("ADShowBanner");
-    w.engine.host().Call("ADShowReward", "Reward");
-    w.engine.SetTimeScale(0.0f);
-    w.engine.SetTimeScale(1.0f);
+    w.engine().host().Call("ADShowBanner");
+    w.engine().host().Call("ADShowReward", "Reward");
+    w.engine().SetTimeScale(0.0f);
+    w.engine().SetTimeScale(1.0f);
     EXPECT_THAT(heard, ElementsAre("ADShowBanner 0", "ADShowReward Reward 1", "leaver", "watch", "watch"));
-    EXPECT_EQ(w.host.calls.size(), 2u);
+    EXPECT_EQ(w.host().calls.size(), 2u);
 }
 
 TEST(Engine, QuitIsRecordedAndReported) {
     World w({{"one", R"({ "objects": [] })"}});
     int quits = 0;
-    Watch watch(w.engine);
+    Watch watch(w.engine());
     watch.onQuit = [&] { ++quits; };
-    EXPECT_FALSE(w.engine.quitRequested());
-    w.engine.Quit();
-    EXPECT_TRUE(w.engine.quitRequested());
+    EXPECT_FALSE(w.engine().quitRequested());
+    w.engine().Quit();
+    EXPECT_TRUE(w.engine().quitRequested());
     EXPECT_EQ(quits, 1);
 }
 
@@ -251,7 +251,7 @@ TEST(Engine, TearsDownEveryObjectWithCallbacksWhenDestroyed) {
     {
         World w({{"one", R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe" } ] } ] })"}});
         w.Load("one");
-        w.engine.DontDestroyOnLoad(w.At("P"));
+        w.engine().DontDestroyOnLoad(w.At("P"));
         w.Take();
     }
     EXPECT_THAT(journal, ElementsAre("P.OnDisable", "P.OnDestroy"));

@@ -59,8 +59,8 @@ TEST(Tween, AnimatesItsPictureOverFrameTimeAndOnlyWhileShown) {
     World w({{"e", kEffects}});
     w.Load("e");
     GameObject& glow = w.At("Glow");
-    w.engine.Frame(0.0f);  // Start
-    w.engine.Frame(0.5f);
+    w.engine().Frame(0.0f);  // Start
+    w.engine().Frame(0.5f);
     EXPECT_FLOAT_EQ(glow.visual.size.x, 250.0f);  // scaled about its pivot, position kept
     EXPECT_FLOAT_EQ(glow.visual.size.y, 125.0f);
     EXPECT_EQ(glow.localPosition, (Vec3{100.0f, 50.0f, 0.0f}));
@@ -69,16 +69,16 @@ TEST(Tween, AnimatesItsPictureOverFrameTimeAndOnlyWhileShown) {
 
     // Hidden, it stands still; shown again, it starts over from the scene's own state.
     glow.SetActive(false);
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.25f);
     EXPECT_FLOAT_EQ(glow.visual.size.x, 250.0f);
     glow.SetActive(true);
     EXPECT_FLOAT_EQ(glow.visual.size.x, 200.0f);
     EXPECT_EQ(glow.visual.color->a, 255);
 
     // The time scale that freezes the game freezes the effect too.
-    w.engine.Frame(0.0f);
-    w.engine.SetTimeScale(0.0f);
-    w.engine.Frame(0.5f);
+    w.engine().Frame(0.0f);
+    w.engine().SetTimeScale(0.0f);
+    w.engine().Frame(0.5f);
     EXPECT_FLOAT_EQ(glow.visual.size.x, 200.0f);
 }
 
@@ -89,10 +89,10 @@ TEST(Tween, MovesFromTheScenePositionAndAContainerGetsNoColour) {
                           "alphaTo": 0.0, "ease": "linear", "mode": "loop" } ] } ] })"}});
     w.Load("e");
     GameObject& box = w.At("Box");
-    w.engine.Frame(0.0f);
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.0f);
+    w.engine().Frame(0.25f);
     EXPECT_EQ(box.localPosition, (Vec3{35.0f, 10.0f, 0.0f}));
-    w.engine.Frame(1.0f);  // looped: the same place again, not 125 further on
+    w.engine().Frame(1.0f);  // looped: the same place again, not 125 further on
     EXPECT_EQ(box.localPosition, (Vec3{35.0f, 10.0f, 0.0f}));
     EXPECT_FALSE(box.visual.color.has_value()) << "a colour would make the container shield taps";
 }
@@ -107,14 +107,14 @@ TEST(Tween, StandsStillWhileTheObjectItRunsWithIsHidden) {
                                          "runsWhileShown": "Gate" } ] } ] })"}});
     w.Load("e");
     GameObject& box = w.At("Box");
-    w.engine.Frame(0.0f);
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.0f);
+    w.engine().Frame(0.25f);
     EXPECT_FLOAT_EQ(box.localPosition.x, 25.0f);
     w.At("Gate").SetActive(false);
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.25f);
     EXPECT_FLOAT_EQ(box.localPosition.x, 25.0f);
     w.At("Gate").SetActive(true);
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.25f);
     EXPECT_FLOAT_EQ(box.localPosition.x, 50.0f);
 }
 
@@ -122,21 +122,21 @@ TEST(Tween, PlayFromAButtonRunsABurstOnceThenHidesIt) {
     World w({{"e", kEffects}});
     w.Load("e");
     GameObject& burst = w.At("Burst");
-    ASSERT_TRUE(w.engine.RunBetweenFrames([&] { EXPECT_TRUE(w.Get<Button>("Go").Click()); }));
+    ASSERT_TRUE(w.engine().RunBetweenFrames([&] { EXPECT_TRUE(w.Get<Button>("Go").Click()); }));
     EXPECT_FALSE(w.At("Hint").activeSelf()) << "the tap hid the hint";
     ASSERT_TRUE(burst.activeSelf());
     EXPECT_EQ(burst.visual.color->a, 128) << "its own colour kept";
-    w.engine.Frame(0.0f);
-    w.engine.Frame(0.75f);  // 0.25 into its run after the delay
+    w.engine().Frame(0.0f);
+    w.engine().Frame(0.75f);  // 0.25 into its run after the delay
     EXPECT_FLOAT_EQ(burst.localPosition.x, 75.0f);
     // Played again mid-run: from the start.
     w.Get<Tween>("Burst").Play();
     EXPECT_FLOAT_EQ(burst.localPosition.x, 0.0f);
-    w.engine.Frame(1.25f);
+    w.engine().Frame(1.25f);
     EXPECT_TRUE(burst.activeSelf());
     EXPECT_FLOAT_EQ(burst.localPosition.x, 225.0f);
     // A frame that ends exactly on the run's last instant (0.5 + 1.0) finishes it.
-    w.engine.Frame(0.25f);
+    w.engine().Frame(0.25f);
     EXPECT_FALSE(burst.activeSelf()) << "done: hidden";
     EXPECT_FLOAT_EQ(burst.localPosition.x, 300.0f) << "at its end";
 }
@@ -156,19 +156,19 @@ TEST(Tween, AWholePanelFadesInAfterItsDelayAndItsShowingRunsItsBindings) {
         "children": [ { "name": "Title", "size": [10, 10], "sprite": "title.svg" } ] }
     ] })"}});
     w.Load("p");
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     GameObject& panel = w.At("Panel");
     GameObject& tick = w.At("Tick");
     EXPECT_FALSE(tick.activeSelf()) << "nothing ran while the panel was hidden";
     panel.SetActive(true);
     EXPECT_TRUE(tick.activeSelf());
     EXPECT_EQ(panel.visual.opacity, 0.0f);
-    w.engine.Frame(0.9f);
+    w.engine().Frame(0.9f);
     EXPECT_EQ(panel.visual.opacity, 0.0f);
-    w.engine.Frame(0.35f);
+    w.engine().Frame(0.35f);
     EXPECT_NEAR(panel.visual.opacity, 0.5f, 1e-4f);
     EXPECT_EQ(panel.visual.color->a, 0x80) << "its own colour is not the fade";
-    w.engine.Frame(1.0f);
+    w.engine().Frame(1.0f);
     EXPECT_EQ(panel.visual.opacity, 1.0f);
     EXPECT_EQ(w.At("Panel/Title").visual.opacity, 1.0f) << "the children go by the panel's";
 
@@ -184,25 +184,25 @@ TEST(AudioSource, ShowsItsCueForItsLengthAndAReplayKeepsItUp) {
     w.Load("e");
     GameObject& bubble = w.At("Bubble");
     AudioSource& fail = w.Get<AudioSource>("Fail");
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     fail.Play();
     EXPECT_TRUE(bubble.activeSelf());
-    w.engine.Frame(0.3f);
+    w.engine().Frame(0.3f);
     fail.Play();  // again before the first is over: up for the full length of the second
-    w.engine.Frame(0.3f);
+    w.engine().Frame(0.3f);
     EXPECT_TRUE(bubble.activeSelf());
-    w.engine.Frame(0.3f);  // the first one's time is up, the second's not yet
+    w.engine().Frame(0.3f);  // the first one's time is up, the second's not yet
     EXPECT_TRUE(bubble.activeSelf());
     // Hidden by the first frame that finds the length counted, as any delayed routine is.
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     EXPECT_FALSE(bubble.activeSelf());
 
     // With the sound switched off (its object hidden) the cue still shows.
     w.At("Fail").SetActive(false);
     fail.Play();
     EXPECT_TRUE(bubble.activeSelf());
-    w.engine.Frame(0.5f);
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.5f);
+    w.engine().Frame(0.0f);
     EXPECT_FALSE(bubble.activeSelf());
 }
 

@@ -28,7 +28,7 @@ constexpr const char* kOther = R"({ "objects": [
 
 TEST(Button, RunsBindingsThenListenersInOrderThenClicks) {
     World w({{"b", kButtons}});
-    Watch watch(w.engine);
+    Watch watch(w.engine());
     watch.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     w.Take();
@@ -54,15 +54,15 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
         {"not interactable", [](World& w) { w.Get<Button>("Panel/Inner").interactable = false; }},
         {"own object hidden", [](World& w) { w.At("Panel/Inner").SetActive(false); }},
         {"parent hidden", [](World& w) { w.At("Panel").SetActive(false); }},
-        {"object destroyed", [](World& w) { w.engine.Destroy(w.At("Panel/Inner")); }},
+        {"object destroyed", [](World& w) { w.engine().Destroy(w.At("Panel/Inner")); }},
     };
     for (const Case& c : cases) {
         World w({{"b", kButtons}});
         int plays = 0;
-        Watch watch(w.engine);
+        Watch watch(w.engine());
         watch.onAudioPlay = [&](AudioSource&) { ++plays; };
         w.Load("b");
-        Button& inner = *w.engine.FindPath("Panel/Inner")->GetComponent<Button>();
+        Button& inner = *w.engine().FindPath("Panel/Inner")->GetComponent<Button>();
         int runs = 0;
         inner.AddListener([&] { ++runs; });
         c.arrange(w);
@@ -74,19 +74,19 @@ TEST(Button, ClickDoesNothingUnlessActiveInHierarchyAndInteractable) {
 
 TEST(Button, BindingsAndTheClickResolveTheirObjectsAtClickTime) {
     World w({{"b", kButtons}, {"other", kOther}});
-    Watch watch(w.engine);
+    Watch watch(w.engine());
     watch.onAudioPlay = [](AudioSource& s) { journal.push_back("play " + s.clip); };
     w.Load("b");
     GameObject& go = w.At("Go");
-    w.engine.DontDestroyOnLoad(go);
+    w.engine().DontDestroyOnLoad(go);
     w.Load("other");
     w.Take();
     EXPECT_TRUE(go.GetComponent<Button>()->Click());
     EXPECT_THAT(w.Take(), ElementsAre("new.Poke", "play sounds/other.ogg"));
     // With no target left the binding is skipped, with no sound the click; the listeners run.
-    w.engine.Destroy(w.At("Target"));
-    w.engine.Destroy(w.At("Sound"));
-    w.engine.FlushDestroyed();
+    w.engine().Destroy(w.At("Target"));
+    w.engine().Destroy(w.At("Sound"));
+    w.engine().FlushDestroyed();
     w.Take();
     go.GetComponent<Button>()->AddListener([] { journal.push_back("listener"); });
     EXPECT_TRUE(go.GetComponent<Button>()->Click());
@@ -100,21 +100,21 @@ TEST(Button, ListenersMayAddListenersAndAskForLoadsDuringAClick) {
     Button& go = w.Get<Button>("Go");
     go.AddListener([&] {
         for (int i = 0; i < 16; ++i) go.AddListener([] { journal.push_back("late"); });
-        w.engine.LoadScene("other");
-        journal.push_back(w.engine.activeSceneName());
+        w.engine().LoadScene("other");
+        journal.push_back(w.engine().activeSceneName());
     });
     bool clicked = false;
     // The load waits for the click to be over, then applies before RunBetweenFrames returns.
-    EXPECT_TRUE(w.engine.RunBetweenFrames([&] {
+    EXPECT_TRUE(w.engine().RunBetweenFrames([&] {
         clicked = go.Click();
-        journal.push_back(w.engine.hasPendingLoad() ? "pending" : "none");
+        journal.push_back(w.engine().hasPendingLoad() ? "pending" : "none");
     }));
     EXPECT_TRUE(clicked);
     const std::vector<std::string> seen = w.Take();
     ASSERT_GE(seen.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(seen.begin(), seen.begin() + 3), ElementsAre("Target.Poke", "b", "pending"));
-    EXPECT_FALSE(w.engine.hasPendingLoad());
-    EXPECT_EQ(w.engine.activeSceneName(), "other");
+    EXPECT_FALSE(w.engine().hasPendingLoad());
+    EXPECT_EQ(w.engine().activeSceneName(), "other");
 }
 
 // A dialog's "no": the back key presses it while it could be tapped, and passes otherwise.
@@ -139,7 +139,7 @@ TEST(Button, TheBackKeyPressesAButtonMarkedForIt) {
         inner.backKey = c.backKey;
         inner.interactable = c.interactable;
         w.At("Panel").SetActive(c.shown);
-        EXPECT_EQ(w.engine.PressBack(), c.taken) << c.what;
+        EXPECT_EQ(w.engine().PressBack(), c.taken) << c.what;
         EXPECT_EQ(runs, c.taken ? 1 : 0) << c.what;
     }
 }
@@ -156,7 +156,7 @@ TEST(AudioSource, TheEngineSaysWhatIsHeard) {
     w.Load("s");
     std::vector<AudioSource*> loops;
     auto clips = [&] {
-        w.engine.CollectAudibleLoops(loops);
+        w.engine().CollectAudibleLoops(loops);
         std::vector<std::string> out;
         for (const AudioSource* a : loops) out.push_back(a->clip);
         return out;
@@ -168,31 +168,31 @@ TEST(AudioSource, TheEngineSaysWhatIsHeard) {
     w.At("Music").SetActive(true);
     EXPECT_THAT(clips(), ElementsAre("sounds/music.ogg", "sounds/other.ogg"));
 
-    RecordingAudio audio(w.engine);
-    w.engine.SetAudioOutput(&audio);
+    RecordingAudio audio(w.engine());
+    w.engine().SetAudioOutput(&audio);
     AudioSource& fail = w.Get<AudioSource>("Fail");
     w.At("Fail").SetActive(false);
     fail.Play();
     EXPECT_TRUE(audio.plays.empty());
-    EXPECT_FALSE(w.engine.Audible(fail));
+    EXPECT_FALSE(w.engine().Audible(fail));
     w.At("Fail").SetActive(true);
     fail.Play();
     EXPECT_EQ(audio.plays.size(), 1u);
-    w.engine.SetAudioOutput(nullptr);
+    w.engine().SetAudioOutput(nullptr);
 }
 
 TEST(AudioSource, PlayReachesTheHookAndTheOutputWithItsFrame) {
     World w({{"b", kButtons}});
-    RecordingAudio audio(w.engine);
-    w.engine.SetAudioOutput(&audio);
+    RecordingAudio audio(w.engine());
+    w.engine().SetAudioOutput(&audio);
     std::vector<std::string> heard;
-    Watch watch(w.engine);
+    Watch watch(w.engine());
     watch.onAudioPlay = [&](AudioSource& s) { heard.push_back(s.clip); };
     w.Load("b");
     AudioSource& sound = w.Get<AudioSource>("Sound");
     sound.Play();
-    w.engine.Frame(0.02f);
-    w.engine.Frame(0.02f);
+    w.engine().Frame(0.02f);
+    w.engine().Frame(0.02f);
     sound.Play();
     EXPECT_THAT(heard, ElementsAre("sounds/fail.ogg", "sounds/fail.ogg"));
     ASSERT_EQ(audio.plays.size(), 2u);
@@ -228,8 +228,8 @@ TEST(EngineComponents, RegisterTheirNamesFieldsInOrder) {
 
 TEST(Registry, OneTypeUnderSeveralNames) {
     World w({{"s", R"({ "objects": [ { "name": "A", "components": [ { "type": "ProbeToo" } ] } ] })"}});
-    const TypeInfo* t = w.registry.Find("Probe");
-    EXPECT_EQ(w.registry.Find("ProbeToo"), t);
+    const TypeInfo* t = w.registry().Find("Probe");
+    EXPECT_EQ(w.registry().Find("ProbeToo"), t);
     w.Load("s");
     Component& c = *w.At("A").GetComponent("Probe");
     EXPECT_EQ(&c, w.At("A").GetComponent("ProbeToo"));
@@ -251,31 +251,31 @@ TEST(Objects, FindByPathAndTag) {
         { "name": "Other", "tag": "walker" } ] })"}});
     w.Load("s");
     GameObject& ts = w.At("Canvas/Bar/Ts");
-    EXPECT_EQ(w.engine.FindPath("/Canvas/Bar/Ts"), &ts);
+    EXPECT_EQ(w.engine().FindPath("/Canvas/Bar/Ts"), &ts);
     EXPECT_EQ(w.At("Canvas").Find("Bar/Ts"), &ts);
     EXPECT_EQ(ts.path(), "Canvas/Bar/Ts");
-    EXPECT_EQ(w.engine.FindWithTag("walker"), &ts);
+    EXPECT_EQ(w.engine().FindWithTag("walker"), &ts);
     for (const char* bad : {"", "/", "Canvas/", "Canvas//Ts", "Canvas/Bar/Ts/x", "Bar"})
-        EXPECT_EQ(w.engine.FindPath(bad), nullptr) << bad;
-    EXPECT_EQ(w.engine.FindWithTag(""), nullptr);
-    EXPECT_EQ(w.engine.FindWithTag("none"), nullptr);
+        EXPECT_EQ(w.engine().FindPath(bad), nullptr) << bad;
+    EXPECT_EQ(w.engine().FindWithTag(""), nullptr);
+    EXPECT_EQ(w.engine().FindWithTag("none"), nullptr);
 }
 
 TEST(Objects, AddRootByCodeWakesLikeALoad) {
     World w({{"s", R"({ "objects": [] })"}});
     w.Load("s");
-    const TypeInfo& probe = *w.registry.Find("Probe");
-    auto root = std::make_unique<GameObject>(w.engine, "Made");
-    auto child = std::make_unique<GameObject>(w.engine, "Kid");
+    const TypeInfo& probe = *w.registry().Find("Probe");
+    auto root = std::make_unique<GameObject>(w.engine(), "Made");
+    auto child = std::make_unique<GameObject>(w.engine(), "Kid");
     child->AddComponent(probe.create(), probe, probe.names[0]);
     root->AddChild(std::move(child));
     root->AddComponent(probe.create(), probe, probe.names[0]);
-    GameObject& made = w.engine.AddRoot(std::move(root));
+    GameObject& made = w.engine().AddRoot(std::move(root));
     EXPECT_THAT(w.Take(), ElementsAre("Made.Awake", "Made.OnEnable", "Kid.Awake", "Kid.OnEnable"));
     // A component added to a running object wakes at once.
     made.AddComponent(probe.create(), probe, probe.names[0]);
     EXPECT_THAT(w.Take(), ElementsAre("Made.Awake", "Made.OnEnable"));
-    w.engine.Frame(0.0f);
+    w.engine().Frame(0.0f);
     EXPECT_THAT(w.Take(), ElementsAre("Made.Start", "Made.Start", "Kid.Start", "Made.Update", "Made.Update",
                                       "Kid.Update"));
 }

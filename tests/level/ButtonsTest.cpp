@@ -277,7 +277,7 @@ TEST(LevelReward, AdWithoutAnAdManagerOnlyLogs) {
     ASSERT_EQ(AdEmpty::Instance, nullptr) << "no ad manager when a level loads on its own";
     rig.ClearRecords();
     rig.ctl().AD();
-    EXPECT_EQ(rig.logLines(), std::vector<std::string>{"增加倒计时时间"});
+    EXPECT_EQ(rig.log, std::vector<std::string>{"增加倒计时时间"});
     EXPECT_EQ(rig.Float("Timer"), 40.0f);
 }
 

@@ -198,7 +198,7 @@ TEST(LevelFrame, TransitionsCountAcrossFrames) {
         EXPECT_EQ(rig.Float(c.timer), 0.0f);
         const std::vector<std::string> log =
             c.logs ? std::vector<std::string>{"这里进行了修改"} : std::vector<std::string>{};
-        EXPECT_EQ(rig.logLines(), log);
+        EXPECT_EQ(rig.log, log);
     }
 }
 

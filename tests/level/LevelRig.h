@@ -1,17 +1,17 @@
 #pragma once
-// A headless engine over the real scenes (or an edited copy of one), with the level
-// controller's fields reachable by name through the registry, and every played sound and log
-// line recorded with the frame it happened in.
+// A headless engine (tests/lib/Rig.h) over the real scenes or an edited copy of one, with the
+// level controller's fields reachable by name through the registry, and every played sound
+// recorded with the frame it happened in.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,7 +19,7 @@
 #include "engine/Engine.h"
 #include "level/Buttonevents.h"
 #include "app/GameComponents.h"
-#include "platform/headless/RecordingHost.h"
+#include "tests/lib/Rig.h"
 #include "tests/lib/Watch.h"
 
 namespace pw::test {
@@ -61,39 +61,20 @@ struct Played {
     Weak<GameObject> owner;
 };
 
-class LevelRig {
+class LevelRig : public Rig {
 public:
     // The real build.
-    LevelRig() {
-        RegisterGameComponents(registry_);
-        std::string error;
-        auto lib = SceneLibrary::FromFolder(PW_ASSETS_DIR, registry_, &error);
-        if (!lib) throw std::runtime_error("assets: " + error);
-        library_.emplace(std::move(*lib));
-        start();
-    }
+    LevelRig() : Rig(RegisterGameComponents, AssetsFolder{PW_ASSETS_DIR}) { watchSounds(); }
 
     // A build of one scene: `name` from the assets, edited by `edit`.
-    LevelRig(const std::string& name, const std::function<void(json&)>& edit) {
-        RegisterGameComponents(registry_);
-        json scene = ReadScene(name);
-        edit(scene);
-        library_.emplace(SceneLibrary::FromMemory({{name, scene.dump()}}, registry_));
-        start();
+    LevelRig(const std::string& name, const std::function<void(json&)>& edit)
+        : Rig(RegisterGameComponents, Scenes{{name, Edited(name, edit)}}) {
+        watchSounds();
     }
 
-    Engine& engine() { return *engine_; }
-    RecordingHost& host() { return host_; }
-    Registry& registry() { return registry_; }
-
     // Loads the scene and runs one frame of no time, so that level start has run.
-    void Load(const std::string& name) {
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(engine_->LoadSceneNow(name, &errors)) << Describe(errors);
-        ctl_ = nullptr;
-        if (GameObject* level = engine_->FindPath("Level"))
-            ctl_ = level->GetComponent<Buttonevents>();
-        engine_->Frame(0.0f);
+    void Load(std::string_view name) {
+        if (Rig::Load(name)) engine().Frame(0.0f);
     }
 
     Buttonevents& ctl() {
@@ -123,66 +104,40 @@ public:
     float& Float(const std::string& name) { return Field(name).get<float>(ctl()); }
     int& Int(const std::string& name) { return Field(name).get<int>(ctl()); }
 
-    void Frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) engine_->Frame(dt);
-    }
-
-    // Runs `work` between frames, as the game runs a tap, and expects any scene load it asked
-    // for to succeed; the controller is looked up again afterwards.
-    bool Between(const std::function<void()>& work) {
-        std::vector<LoadError> errors;
-        const bool loaded = engine_->RunBetweenFrames(work, &errors);
-        EXPECT_TRUE(loaded) << Describe(errors);
-        ctl_ = nullptr;
-        if (GameObject* level = engine_->FindPath("Level")) ctl_ = level->GetComponent<Buttonevents>();
-        return loaded;
-    }
-
-    // Clicks the Button on the object at a scene path, between frames.
-    bool Click(const std::string& path) {
-        GameObject* o = engine_->FindPath(path);
-        if (!o || !o->GetComponent<Button>()) throw std::runtime_error("no button at " + path);
-        bool ran = false;
-        Between([&] { ran = o->GetComponent<Button>()->Click(); });
-        return ran;
-    }
-
     const std::vector<Played>& played() const { return played_; }
     int PlayCount(AudioSource* source) const {
         int n = 0;
         for (const Played& p : played_) n += p.source == source && p.owner;
         return n;
     }
-    const std::vector<std::string>& logLines() const { return log_; }
     void ClearRecords() {
         played_.clear();
-        log_.clear();
+        log.clear();
     }
 
-    static std::string Describe(const std::vector<LoadError>& errors) {
-        std::string s;
-        for (const LoadError& e : errors) s += e.str() + "\n";
-        return s;
+protected:
+    // The controller is looked up again whenever the scene may have changed.
+    void SceneChanged() override {
+        ctl_ = nullptr;
+        if (GameObject* level = engine().FindPath("Level")) ctl_ = level->GetComponent<Buttonevents>();
     }
 
 private:
-    void start() {
-        engine_ = std::make_unique<Engine>(registry_, *library_, host_);
-        watch_.emplace(*engine_);
+    static std::string Edited(const std::string& name, const std::function<void(json&)>& edit) {
+        json scene = ReadScene(name);
+        edit(scene);
+        return scene.dump();
+    }
+    void watchSounds() {
+        watch_.emplace(engine());
         watch_->onAudioPlay = [this](AudioSource& s) {
-            played_.push_back({&s, engine_->frameCount(), s.gameObject().weak()});
+            played_.push_back({&s, engine().frameCount(), s.gameObject().weak()});
         };
-        engine_->log().AddSink([this](std::string_view line) { log_.emplace_back(line); });
     }
 
-    Registry registry_;
-    std::optional<SceneLibrary> library_;
-    RecordingHost host_;
-    std::unique_ptr<Engine> engine_;
-    std::optional<Watch> watch_;  // goes before the engine
+    std::optional<Watch> watch_;  // goes before the engine, which the rig holds
     Buttonevents* ctl_ = nullptr;
     std::vector<Played> played_;
-    std::vector<std::string> log_;
 };
 
 inline const std::vector<std::string> kBarButtons{"buttonBelowTs", "buttonBelowSwk",

@@ -17,8 +17,8 @@
 #include "app/GameComponents.h"
 #include "engine/AssetFile.h"
 #include "engine/Engine.h"
-#include "platform/headless/RecordingHost.h"
 #include "tests/app/RunPartywalk.h"
+#include "tests/lib/Rig.h"
 #include "tests/lib/Watch.h"
 
 namespace pw::test {
@@ -66,12 +66,9 @@ void ExpectPauseButtonLost(const std::vector<std::string>& warnings) {
 }
 
 TEST(DanglingReference, TheControllerStopsInsteadOfReadingFreedMemory) {
-    Registry registry;
-    RegisterGameComponents(registry);
-    SceneLibrary scenes = SceneLibrary::FromMemory(
-        {{"play", GameScene("play")}, {"youxi", LevelWithAdManagerOnThePauseButton()}}, registry);
-    RecordingHost host;
-    Engine engine(registry, scenes, host);
+    Rig rig(RegisterGameComponents,
+            {{"play", GameScene("play")}, {"youxi", LevelWithAdManagerOnThePauseButton()}});
+    Engine& engine = rig.engine();
     std::vector<std::string> warnings;
     Watch watch(engine);
     watch.onWarning = [&](std::string_view line) { warnings.emplace_back(line); };

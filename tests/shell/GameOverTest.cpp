@@ -25,7 +25,7 @@ protected:
         rig.log.clear();
         host.calls.clear();
     }
-    GameObject& panel() { return rig.Object("Canvas/GameOver"); }
+    GameObject& panel() { return rig.At("Canvas/GameOver"); }
 
     RecordingHost host;
     AdRig rig{host};

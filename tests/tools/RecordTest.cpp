@@ -34,6 +34,11 @@ namespace {
 
 using test::ReadAll;
 
+// The recorder's lines into `script`, each with its end, as a file gets them.
+SessionRecorder::LineOut Into(std::string& script) {
+    return [&script](std::string_view line) { (script += line) += '\n'; };
+}
+
 std::string Scratch(const std::string& name) {
     return ::testing::TempDir() + "pw_record_" + std::to_string(::getpid()) + "_" + name;
 }
@@ -48,8 +53,7 @@ void Walk(const GameObject& o, const std::function<void(const GameObject&)>& vis
 // and every object's active flag and position, keyed by what they are.
 std::map<std::string, std::string> Snapshot(Engine& engine) {
     std::map<std::string, std::string> state;
-    std::ostringstream quiet;
-    Sim reader(engine, quiet, quiet);
+    SimReader reader(engine);
     state["scene"] = engine.activeSceneName();
     state["timescale"] = *reader.Read("timescale");
     if (const Component* level = FindLevelController(engine))
@@ -200,7 +204,7 @@ public:
         std::string error;
         boot = BootHeadless({assets, {}}, &error);
         EXPECT_TRUE(boot) << error;
-        recorder = std::make_unique<SessionRecorder>(*boot->engine, script);
+        recorder = std::make_unique<SessionRecorder>(*boot->engine, Into(script));
         EXPECT_TRUE(boot->LoadFirstScene(nullptr));
     }
     Engine& engine() { return *boot->engine; }
@@ -222,11 +226,11 @@ public:
     }
     std::string finish() {
         recorder->Finish();
-        return script.str();
+        return script;
     }
 
     std::unique_ptr<Boot> boot;
-    std::ostringstream script;
+    std::string script;
     std::unique_ptr<SessionRecorder> recorder;
 };
 
@@ -333,8 +337,8 @@ TEST(RecordTest, AnHourOfFramesFoldsIntoAFewLinesAndKeepsToTheClock) {
     ASSERT_TRUE(boot) << error;
     for (const Rate& rate : rates) {
         SCOPED_TRACE(rate.name);
-        std::ostringstream script;
-        SessionRecorder recorder(*boot->engine, script);
+        std::string script;
+        SessionRecorder recorder(*boot->engine, Into(script));
         std::uint32_t seed = 12345;
         double clock = 0.0, game = 0.0, worst = 0.0;
         const int frames = int(3600.0 / rate.period);
@@ -349,7 +353,7 @@ TEST(RecordTest, AnHourOfFramesFoldsIntoAFewLinesAndKeepsToTheClock) {
         recorder.Finish();
         EXPECT_LT(worst, SessionRecorder::kDrift + 0.001);
         std::size_t frameLines = 0;
-        std::istringstream lines(script.str());
+        std::istringstream lines(script);
         for (std::string line; std::getline(lines, line);)
             if (line.starts_with("dt ") || line.starts_with("frame")) ++frameLines;
         // Unfolded, a line for every frame and most of their times: 400,000 lines and more.

@@ -32,9 +32,9 @@ protected:
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(audio.Open()) << SDL_GetError();
         world.Load("s");
-        world.engine.SetAudioOutput(&audio);
+        world.engine().SetAudioOutput(&audio);
     }
-    void TearDown() override { world.engine.SetAudioOutput(nullptr); }
+    void TearDown() override { world.engine().SetAudioOutput(nullptr); }
 
     World world{{"s", kScene}};
     SdlAudio audio{PW_ASSETS_DIR};
@@ -107,11 +107,11 @@ TEST_F(SdlAudioTest, ASoundTooLongToDecodeIsRefused) {
     longWorld.Load("s");
     SdlAudio longAudio(dir);
     ASSERT_TRUE(longAudio.Open());
-    longWorld.engine.SetAudioOutput(&longAudio);
+    longWorld.engine().SetAudioOutput(&longAudio);
     testing::internal::CaptureStderr();
     longWorld.Get<AudioSource>("Long").Play();
     const std::string err = testing::internal::GetCapturedStderr();
-    longWorld.engine.SetAudioOutput(nullptr);
+    longWorld.engine().SetAudioOutput(nullptr);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(err, "partywalk: cannot load sounds/long.wav: 2:01 long, longer than the 2:00 a sound may be\n");
@@ -126,7 +126,7 @@ TEST_F(SdlAudioTest, ASoundStillComingIsTriedAgainWhenItCame) {
     bool coming = true;
     SdlAudio later(dir, [&] { return coming; });
     ASSERT_TRUE(later.Open());
-    world.engine.SetAudioOutput(&later);
+    world.engine().SetAudioOutput(&later);
     auto* music = &world.Get<AudioSource>("Music");
     testing::internal::CaptureStderr();
     world.Get<AudioSource>("Sounds/Fail").Play();
@@ -144,7 +144,7 @@ TEST_F(SdlAudioTest, ASoundStillComingIsTriedAgainWhenItCame) {
     world.Get<AudioSource>("Sounds/Missing").Play();
     world.Get<AudioSource>("Sounds/Missing").Play();
     const std::string err = testing::internal::GetCapturedStderr();
-    world.engine.SetAudioOutput(nullptr);
+    world.engine().SetAudioOutput(nullptr);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(err, "partywalk: cannot load sounds/none.ogg: No such file or directory\n");
 }

@@ -43,13 +43,13 @@ TEST(DrawList, FollowsHierarchyOrderAndSkipsHiddenSubtrees) {
     World w{{"s", kScene}};
     w.Load("s");
     DrawList list;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(Pictures(list), (std::vector<std::string_view>{"art/back.svg", "fill", "ui/button.svg",
                                                              "ui/icon.svg", "好"}));
 
     // Showing the hidden subtree puts it after its older sibling's subtree.
     w.At("Panel/Hidden").SetActive(true);
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(Pictures(list).size(), 7u);
     EXPECT_EQ(Pictures(list).back(), "fill");
 }
@@ -58,7 +58,7 @@ TEST(DrawList, PlacesPicturesByWorldPositionAndPivot) {
     World w{{"s", kScene}};
     w.Load("s");
     DrawList list;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     ASSERT_EQ(list.items.size(), 5u);
     EXPECT_EQ(list.items[0].rect, (CanvasRect{-960.0f, -540.0f, 1920.0f, 1080.0f}));
     EXPECT_EQ(list.items[1].rect, (CanvasRect{-100.0f, -100.0f, 400.0f, 300.0f}));  // centred
@@ -77,7 +77,7 @@ TEST(DrawList, PlacesPicturesByWorldPositionAndPivot) {
 
     // Moving a parent moves the subtree.
     w.At("Panel").localPosition = Vec3(0.0f, 0.0f);
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(list.items[2].rect, (CanvasRect{10.0f, -20.0f, 200.0f, 80.0f}));
 }
 
@@ -87,17 +87,17 @@ TEST(DrawList, DimsLockedButtonsAndDarkensTheHeldOne) {
     DrawList list;
     GameObject& ok = w.At("Panel/Ok");
 
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(list.items[2].color, (Color{255, 255, 255, 255}));
 
-    BuildDrawList(w.engine.roots(), &ok, list);
+    BuildDrawList(w.engine().roots(), &ok, list);
     const auto held = std::uint8_t(std::lround(255 * kPressedShade));
     EXPECT_EQ(list.items[2].color, (Color{held, held, held, 255}));
     EXPECT_EQ(list.items[3].color, (Color{held, held, held, 255}));  // the icon on it too
     EXPECT_EQ(list.items[1].color, (Color{0x10, 0x20, 0x30, 255}));  // not the panel below
 
     ok.GetComponent<Button>()->interactable = false;
-    BuildDrawList(w.engine.roots(), &ok, list);  // a locked button shows locked, held or not
+    BuildDrawList(w.engine().roots(), &ok, list);  // a locked button shows locked, held or not
     const auto dim = std::uint8_t(std::lround(255 * kDimmedShade));
     const auto dimAlpha = std::uint8_t(std::lround(255 * kDimmedAlpha));
     EXPECT_EQ(list.items[2].color, (Color{dim, dim, dim, dimAlpha}));
@@ -110,19 +110,19 @@ TEST(DrawList, FingerprintChangesExactlyWhenTheFrameDoes) {
     World w{{"s", kScene}};
     w.Load("s");
     DrawList list;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     const std::uint64_t first = list.Fingerprint();
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(list.Fingerprint(), first);
 
     auto& label = *w.At("Panel/Ok/Label").GetComponent<TextLabel>();
     label.text = "坏";
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     const std::uint64_t relabelled = list.Fingerprint();
     EXPECT_NE(relabelled, first);
 
     w.At("Panel/Ok/Icon").localPosition.x += 1.0f;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_NE(list.Fingerprint(), relabelled);
 }
 
@@ -144,27 +144,27 @@ TEST(DrawList, ButtonLooksFollowTheFlagAndAFadingPanelFadesWhole) {
     w.Load("s");
     using Names = std::vector<std::string_view>;
     DrawList list;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(Pictures(list), (Names{"round.svg", "pause.svg", "fill", "button.svg", "好"}));
     w.Get<Button>("Pause").interactable = false;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     EXPECT_EQ(Pictures(list), (Names{"round.svg", "wait.svg", "dot.svg", "fill", "button.svg", "好"}));
-    EXPECT_EQ(HitTest(w.engine.roots(), {0.0f, 0.0f}), nullptr) << "the locked button still shields";
+    EXPECT_EQ(HitTest(w.engine().roots(), {0.0f, 0.0f}), nullptr) << "the locked button still shields";
 
     GameObject& panel = w.At("Panel");
     panel.visual.opacity = 0.5f;
-    BuildDrawList(w.engine.roots(), nullptr, list);
+    BuildDrawList(w.engine().roots(), nullptr, list);
     ASSERT_EQ(list.items.size(), 6u);
     EXPECT_EQ(list.items[3].color.a, 128);
     EXPECT_EQ(list.items[4].color.a, 128) << "its button";
     EXPECT_EQ(list.items[5].color.a, 128) << "its text";
-    ASSERT_NE(HitTest(w.engine.roots(), {150.0f, 0.0f}), nullptr);
-    EXPECT_EQ(HitTest(w.engine.roots(), {150.0f, 0.0f})->gameObject().name(), "Ok");
+    ASSERT_NE(HitTest(w.engine().roots(), {150.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine().roots(), {150.0f, 0.0f})->gameObject().name(), "Ok");
     panel.visual.opacity = 0.0f;
-    EXPECT_EQ(HitTest(w.engine.roots(), {150.0f, 0.0f}), nullptr) << "nothing unseen is pressed";
-    EXPECT_EQ(HitTest(w.engine.roots(), {80.0f, 80.0f}), nullptr) << "and it still shields";
-    ASSERT_NE(HitTest(w.engine.roots(), {-190.0f, 0.0f}), nullptr);
-    EXPECT_EQ(HitTest(w.engine.roots(), {-190.0f, 0.0f})->gameObject().name(), "Under");
+    EXPECT_EQ(HitTest(w.engine().roots(), {150.0f, 0.0f}), nullptr) << "nothing unseen is pressed";
+    EXPECT_EQ(HitTest(w.engine().roots(), {80.0f, 80.0f}), nullptr) << "and it still shields";
+    ASSERT_NE(HitTest(w.engine().roots(), {-190.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine().roots(), {-190.0f, 0.0f})->gameObject().name(), "Under");
 }
 
 // [SECTION] Hit testing
@@ -206,7 +206,7 @@ TEST_P(HitTesting, FindsTheButtonATapGoesTo) {
     World w{{"s", kTaps}};
     w.Load("s");
     const Tap& t = GetParam();
-    Button* hit = HitTest(w.engine.roots(), t.point);
+    Button* hit = HitTest(w.engine().roots(), t.point);
     if (*t.expected == '\0') {
         EXPECT_EQ(hit, nullptr) << t.what << ": got " << hit->gameObject().path();
     } else {
@@ -235,11 +235,11 @@ TEST(HitTesting, FollowsShowingAndLocking) {
     World w{{"s", kTaps}};
     w.Load("s");
     w.At("Closed").SetActive(true);
-    EXPECT_EQ(HitTest(w.engine.roots(), {-600.0f, 0.0f})->gameObject().name(), "Over");
+    EXPECT_EQ(HitTest(w.engine().roots(), {-600.0f, 0.0f})->gameObject().name(), "Over");
     w.At("Locked").SetActive(false);
-    EXPECT_EQ(HitTest(w.engine.roots(), {0.0f, 400.0f})->gameObject().name(), "Low");
+    EXPECT_EQ(HitTest(w.engine().roots(), {0.0f, 400.0f})->gameObject().name(), "Low");
     w.At("B").GetComponent<Button>()->interactable = false;
-    EXPECT_EQ(HitTest(w.engine.roots(), {50.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine().roots(), {50.0f, 0.0f}), nullptr);
 }
 
 // A corner HUD on a wide or tall view: anchored objects move out by the reach, their children
@@ -258,7 +258,7 @@ TEST(Anchors, MoveEdgeObjectsOutOnAWideOrTallViewForDrawingAndTaps) {
     for (Vec2 reach : {Vec2{0.0f, 0.0f}, Vec2{240.0f, 0.0f}, Vec2{0.0f, 180.0f}}) {
         SCOPED_TRACE(testing::Message() << reach.x << " " << reach.y);
         DrawList list;
-        BuildDrawList(w.engine.roots(), nullptr, list, reach);
+        BuildDrawList(w.engine().roots(), nullptr, list, reach);
         ASSERT_EQ(list.items.size(), 5u);
         EXPECT_FLOAT_EQ(list.items[0].rect.left, -1280.0f) << "the backdrop is centred";
         EXPECT_FLOAT_EQ(list.items[0].rect.bottom, -540.0f);
@@ -270,13 +270,13 @@ TEST(Anchors, MoveEdgeObjectsOutOnAWideOrTallViewForDrawingAndTaps) {
         EXPECT_FLOAT_EQ(list.items[3].rect.bottom, -50.0f);
         EXPECT_FLOAT_EQ(list.items[4].rect.left, -100.0f) << "the bar keeps to the bottom only";
         EXPECT_FLOAT_EQ(list.items[4].rect.bottom, -540.0f - reach.y);
-        Button* hit = HitTest(w.engine.roots(), {880.0f + reach.x, 470.0f + reach.y}, reach);
+        Button* hit = HitTest(w.engine().roots(), {880.0f + reach.x, 470.0f + reach.y}, reach);
         ASSERT_NE(hit, nullptr);
         EXPECT_EQ(hit->gameObject().name(), "Pause");
     }
     // Where the pause button was drawn before the view widened, a tap finds nothing.
-    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f - 50.0f, 470.0f}, {240.0f, 0.0f}), nullptr);
-    EXPECT_EQ(HitTest(w.engine.roots(), {880.0f, 470.0f - 60.0f}, {0.0f, 180.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine().roots(), {880.0f - 50.0f, 470.0f}, {240.0f, 0.0f}), nullptr);
+    EXPECT_EQ(HitTest(w.engine().roots(), {880.0f, 470.0f - 60.0f}, {0.0f, 180.0f}), nullptr);
 }
 
 // A corner is two edges of different axes; anything else is refused with the file's name.
@@ -284,7 +284,7 @@ TEST(Anchors, SceneFilesNameAnEdgeOrACorner) {
     auto loads = [](const char* anchor) {
         World w{{"s", std::string(R"({"objects": [{"name": "A", "anchor": ")") + anchor + R"("}]})"}};
         std::vector<LoadError> errors;
-        return w.engine.LoadSceneNow("s", &errors);
+        return w.engine().LoadSceneNow("s", &errors);
     };
     for (const char* good : {"center", "left", "bottom", "top left", "left top", "bottom right"})
         EXPECT_TRUE(loads(good)) << good;

@@ -93,7 +93,7 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, 
     w.Load("s");
     if (rightQuits)
         test::Probe::react = [&](test::Probe& p, std::string_view callback) {
-            if (p.who() == "Right" && callback == "Poke") w.engine.Quit();
+            if (p.who() == "Right" && callback == "Poke") w.engine().Quit();
         };
     std::size_t turn = 0;
     std::vector<std::string> seen;
@@ -123,7 +123,7 @@ std::vector<std::string> Play(const std::vector<std::vector<SDL_Event>>& turns, 
         ADD_FAILURE() << error;
         return {};
     }
-    game->Attach(w.engine);
+    game->Attach(w.engine());
     w.Take();
     while (game->Step()) {
     }
