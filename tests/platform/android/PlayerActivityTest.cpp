@@ -173,8 +173,13 @@ TEST_F(PlayerStart, TheAssetsAreUnpackedWholeOncePerInstalledApk) {
         {"the same APK starts again: the copy is skipped", nullptr,
          [&] { Write(Unpacked() / "scenes/menu.json", kEdited); }, kFirst,
          [&](Tree& tree) { tree["scenes/menu.json"] = kEdited; }},
-        {"an update of another size", nullptr,
-         [this] { Reinstall(kSecond, "base.apk", "PK\3\4+"); }, kSecond},
+        {"an update of another size, at the same time", nullptr,
+         [this] {
+             const auto time = fs::last_write_time(apkFile);
+             Reinstall(kSecond, "base.apk", "PK\3\4+");
+             fs::last_write_time(apkFile, time);
+         },
+         kSecond},
         {"an update of the same size, written later", nullptr,
          [this] {
              const auto time = fs::last_write_time(apkFile);
