@@ -6,8 +6,9 @@
 # The game keeps rasterised art between runs (platform/sdl/ArtCache.h): runs share a cache of
 # their own, filled by an unmeasured first run, and one row starts each run with it empty.
 #
-# Usage: bench/compare.sh PARTYWALK FLOOR [RUNS]   (RUNS >= 10, default 15); bench/runstat
-# is taken from beside FLOOR. Needs Xvfb, xdotool, binutils and, for the instruction and
+# Usage: bench/compare.sh PARTYWALK FLOOR [RUNS [MODE...]]   (RUNS >= 10, default 15); bench/runstat
+# is taken from beside FLOOR. Given MODEs (default, first-start, opengl, software,
+# first-start-software), only their start-up rows are measured, nothing else. Needs Xvfb, xdotool, binutils and, for the instruction and
 # allocation counts, valgrind and heaptrack (scripts/deps.sh bench).
 set -euo pipefail
 
@@ -15,6 +16,9 @@ game=$(realpath "$1")
 floor=$(realpath "$2")
 runstat=$(dirname "$floor")/runstat
 runs=${3:-15}
+modes=("${@:4}")
+only_startup=${modes:+1}
+[ -n "$only_startup" ] || modes=(default first-start opengl software first-start-software)
 [ "$runs" -ge 10 ] || { echo "compare.sh: at least 10 runs" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
 assets="$here/assets"
@@ -102,7 +106,7 @@ echo "## Start-up to the first presented frame (medians; wall time min-max)"
 echo
 echo "| renderer | game renderer | game wall s | floor wall s | wall ratio | game CPU s | floor CPU s | CPU ratio | game RSS MiB | floor RSS MiB | RSS ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
-for mode in default first-start opengl software first-start-software; do
+for mode in "${modes[@]}"; do
   run_mode "$mode"
   read -r -a env <<<"$(mode_env "$mode")"
   chosen=$(renderer_of_game "${env[@]}")
@@ -121,6 +125,8 @@ done
 echo
 noise=$(cat "$work"/stderr.game.* 2>/dev/null | wc -l)
 echo "lines the game wrote to stderr over all start-up runs: $noise"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "$only_startup" ] || exit 0
 
 # [SECTION] Instructions, which do not depend on the machine's load
 if command -v valgrind >/dev/null; then

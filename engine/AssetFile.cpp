@@ -74,8 +74,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path, const ReadLi
     };
     if (std::uintmax_t(st.st_size) > limits.maxBytes) return tooLarge(std::uintmax_t(st.st_size));
 
-    // Read to the end rather than trusting the size: the file may grow or shrink meanwhile.
-    std::string bytes(std::size_t(st.st_size), '\0');
+    // Read to the end rather than trusting the size: the file may grow or shrink meanwhile. A
+    // byte more than its size, so that the read that finds the end needs no larger buffer
+    // (growing one would copy the file and, for a while, hold it twice).
+    std::string bytes(std::size_t(st.st_size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {

@@ -31,7 +31,9 @@ constexpr std::string_view kTempSuffix = ".tmp";
 // w*h; flat art shrinks 8 to 18 times, so a whole game's pictures fit the budget.
 enum class Encoding : std::uint32_t { Raw, Runs, Count };
 
-struct Header {
+}  // namespace
+
+struct ArtCache::Header {
     std::array<char, 8> magic;
     std::uint64_t key;
     std::uint32_t w, h;
@@ -39,7 +41,11 @@ struct Header {
     std::uint32_t reserved;
     std::uint64_t checksum;  // Checksum() of every byte after the header
 };
-static_assert(sizeof(Header) == ArtCache::kHeaderBytes);
+static_assert(sizeof(ArtCache::Header) == ArtCache::kHeaderBytes);
+
+namespace {
+
+using Header = ArtCache::Header;
 
 using Runs = std::vector<std::uint32_t>;
 
@@ -119,15 +125,19 @@ std::string EncodeEntry(std::uint64_t key, int w, int h, const void* pixels, int
     return entry;
 }
 
-bool DecodeEntry(std::string_view entry, std::uint64_t key, int w, int h, void* pixels, int pitch) {
-    Header head{};
-    if (entry.size() < sizeof head) return false;
-    std::memcpy(&head, entry.data(), sizeof head);
-    if (head.magic != kMagic || head.key != key || head.w != std::uint32_t(w) || head.h != std::uint32_t(h))
+// The header of an entry of `key` at w x h, and a checksum that matches what follows it.
+bool EntryHolds(std::string_view entry, std::uint64_t key, int w, int h, Header* head) {
+    if (entry.size() < sizeof *head) return false;
+    std::memcpy(head, entry.data(), sizeof *head);
+    if (head->magic != kMagic || head->key != key || head->w != std::uint32_t(w) || head->h != std::uint32_t(h))
         return false;
+    return Checksum(entry.data() + sizeof *head, entry.size() - sizeof *head) == head->checksum;
+}
+
+// The pixels of an entry that EntryHolds said is of w x h, as `head` says they are stored.
+bool DecodeEntry(std::string_view entry, const Header& head, int w, int h, void* pixels, int pitch) {
     const auto* payload = reinterpret_cast<const unsigned char*>(entry.data()) + sizeof head;
     const std::size_t bytes = entry.size() - sizeof head;
-    if (Checksum(payload, bytes) != head.checksum) return false;
     const std::size_t row = std::size_t(w) * 4;
     auto* out = static_cast<unsigned char*>(pixels);
     switch (head.encoding) {
@@ -152,6 +162,83 @@ bool IsTemp(const fs::path& p) { return p.extension() == kTempSuffix; }
 bool IsEntry(const fs::path& p) { return p.extension() == kSuffix; }
 
 }  // namespace
+
+// [SECTION] Runs drawn from as they are
+
+std::uint32_t ArtRuns::word(std::size_t i) const {
+    std::uint32_t w;
+    std::memcpy(&w, entry_.data() + kRunsAt + i * 4, 4);
+    return w;
+}
+
+std::optional<ArtRuns> ArtRuns::FromEntry(std::string entry, int w, int h) {
+    static_assert(kRunsAt == sizeof(Header));
+    const std::size_t bytes = entry.size() - kRunsAt;
+    if (bytes % 8 != 0) return std::nullopt;
+    ArtRuns runs;
+    runs.entry_ = std::move(entry);
+    runs.words_ = bytes / 4;
+    runs.w_ = w;
+    runs.h_ = h;
+    runs.index_.resize(std::size_t(h));
+    const std::uint64_t width = std::uint64_t(w), total = width * std::uint64_t(h);
+    std::uint64_t at = 0;  // pixels before this run
+    std::uint32_t stretch = 0;  // where the opaque stretch running to `at` began on its row
+    for (std::size_t r = 0; r < runs.words_; r += 2) {
+        const std::uint64_t count = runs.word(r);
+        if (count == 0 || at + count > total) return std::nullopt;
+        const bool opaque = runs.word(r + 1) >> 24 == 0xFF;
+        // The run, row by row.
+        for (std::uint64_t from = at; from < at + count;) {
+            const std::size_t row = std::size_t(from / width);
+            const auto x = std::uint32_t(from % width);
+            const std::uint64_t to = std::min(at + count, (row + 1) * width);
+            RowStart& start = runs.index_[row];
+            if (x == 0) {
+                start = {std::uint32_t(r), std::uint32_t(from - at), 0, 0};
+                stretch = 0;
+            }
+            const auto end = std::uint32_t(to - row * width);
+            if (!opaque) stretch = end;
+            else if (end - stretch > start.opaqueTo - start.opaqueFrom) start.opaqueFrom = stretch, start.opaqueTo = end;
+            from = to;
+        }
+        at += count;
+    }
+    if (at != total) return std::nullopt;
+    return runs;
+}
+
+bool ArtRuns::Opaque(int x0, int y0, int x1, int y1) const {
+    for (int y = y0; y < y1; ++y) {
+        const RowStart& row = index_[std::size_t(y)];
+        if (std::uint32_t(x0) < row.opaqueFrom || std::uint32_t(x1) > row.opaqueTo) return false;
+    }
+    return true;
+}
+
+void ArtRuns::Copy(int x0, int y0, int x1, int y1, void* pixels, int pitch, Layout into) const {
+    const auto pixel = [&](std::size_t r) {
+        const std::uint32_t p = word(r);
+        if (into == kStored) return p;
+        const auto channel = [p](int from, int to) { return ((p >> from) & 0xFFu) << to; };
+        return channel(kStored.r, into.r) | channel(kStored.g, into.g) | channel(kStored.b, into.b) |
+               channel(kStored.a, into.a);
+    };
+    auto* out = static_cast<unsigned char*>(pixels);
+    for (int y = y0; y < y1; ++y, out += pitch) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out);
+        std::size_t r = index_[std::size_t(y)].run;
+        // x: the picture's column where run r starts on this row (before the row: negative).
+        std::int64_t x = -std::int64_t(index_[std::size_t(y)].skip);
+        for (; x < x1 && r < words_; r += 2) {
+            const std::int64_t end = x + word(r);
+            const std::int64_t from = std::max<std::int64_t>(x, x0), to = std::min<std::int64_t>(end, x1);
+            if (from < to) std::fill(row + (from - x0), row + (to - x0), pixel(r + 1));
+            x = end;
+        }
+    }
+}
 
 ArtCache::ArtCache(std::string dir, std::uintmax_t budgetBytes, std::size_t maxEntries)
     : dir_(std::move(dir)), budget_(budgetBytes), maxEntries_(maxEntries) {}
@@ -190,23 +277,24 @@ bool ArtCache::Has(std::uint64_t key) const {
     return fs::is_regular_file(fs::symlink_status(path(key), ec));
 }
 
-bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) const {
-    if (!enabled() || w <= 0 || h <= 0 || pitch < w * 4) return false;
+std::optional<std::string> ArtCache::entry(std::uint64_t key, int w, int h, Header* head) const {
+    if (!enabled() || w <= 0 || h <= 0) return std::nullopt;
     if (inMemory()) {
         std::lock_guard lock(mutex_);
         for (auto it = memory_.begin(); it != memory_.end(); ++it) {
             if (it->first != key) continue;
             memory_.splice(memory_.begin(), memory_, it);  // most recently used
-            return DecodeEntry(it->second, key, w, h, pixels, pitch);
+            if (!EntryHolds(it->second, key, w, h, head)) return std::nullopt;
+            return it->second;
         }
-        return false;
+        return std::nullopt;
     }
     const std::string p = path(key);
     // Runs of one pixel each are the largest an entry can honestly be.
     const std::uintmax_t largest = sizeof(Header) + std::uintmax_t(w) * std::uintmax_t(h) * 8;
     std::string why;
-    const std::optional<std::string> entry = ReadRegularFile(p, {largest, "an art cache entry", false}, &why);
-    if (!entry || !DecodeEntry(*entry, key, w, h, pixels, pitch)) return false;
+    std::optional<std::string> entry = ReadRegularFile(p, {largest, "an art cache entry", false}, &why);
+    if (!entry || !EntryHolds(*entry, key, w, h, head)) return std::nullopt;
     {
         std::lock_guard lock(mutex_);
         if (auto it = index_.find(fs::path(p).filename().string()); it != index_.end())
@@ -216,7 +304,21 @@ bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) co
     const auto written = fs::last_write_time(p, ec);
     const auto now = fs::file_time_type::clock::now();
     if (!ec && now - written > kTouchAfter) fs::last_write_time(p, now, ec);  // recently used
-    return true;
+    return entry;
+}
+
+bool ArtCache::Read(std::uint64_t key, int w, int h, void* pixels, int pitch) const {
+    if (pitch < w * 4) return false;
+    Header head{};
+    const std::optional<std::string> e = entry(key, w, h, &head);
+    return e && DecodeEntry(*e, head, w, h, pixels, pitch);
+}
+
+std::optional<ArtRuns> ArtCache::ReadRuns(std::uint64_t key, int w, int h) const {
+    Header head{};
+    std::optional<std::string> e = entry(key, w, h, &head);
+    if (!e || head.encoding != Encoding::Runs) return std::nullopt;
+    return ArtRuns::FromEntry(std::move(*e), w, h);
 }
 
 void ArtCache::Write(std::uint64_t key, int w, int h, const void* pixels, int pitch) {

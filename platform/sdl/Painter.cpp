@@ -24,7 +24,13 @@ Painter::Painter(SDL_Renderer* renderer, Pictures& pictures)
 
 Painter::~Painter() {
     Forget();
+    if (scratch_) SDL_FreeSurface(scratch_);
     if (font_) TTF_CloseFont(font_);
+}
+
+void Painter::DrawStraightInto(std::function<SDL_Surface*()> target) {
+    straightTarget_ = std::move(target);
+    pictures_.KeepAsRuns();
 }
 
 void Painter::LoadFont(const std::string& assetPath) {
@@ -183,17 +189,84 @@ void Painter::settle(std::span<const DrawItem> items) {
 void Painter::drawSprite(const DrawItem& item) {
     const SDL_Rect r = pixels(item.rect);
     const Pictures::Shown a = pictures_.Get(item.sprite, r.w, r.h);
-    if (!a.texture) {
+    const Color c = item.color;
+    if (a.runs && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 && a.runs->width() == r.w &&
+        a.runs->height() == r.h && drawRuns(*a.runs, r))
+        return;
+    SDL_Texture* texture = a.runs ? pictures_.Unpack(item.sprite, r.w, r.h) : a.texture;
+    if (!texture) {
         if (a.coming) return;  // the frame stopped waiting
         drawPlaceholder(r);
         return;
     }
     // Scene pictures cover the whole screen: a plain copy costs a fraction of a blend.
-    const bool blend = !a.opaque || item.color.a != 255;
-    SDL_SetTextureBlendMode(a.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(a.texture, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(a.texture, item.color.a);
-    copyShown(a.texture, r);
+    const bool blend = !a.opaque || c.a != 255;
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    copyShown(texture, r);
+}
+
+bool Painter::drawRuns(const ArtRuns& runs, const SDL_Rect& r) {
+    SDL_Surface* target = straightTarget_ ? straightTarget_() : nullptr;
+    if (!target || SDL_GetRenderTarget(renderer_)) return false;
+    // 32-bit pixels of 8-bit channels; the byte that is not red, green or blue (alpha or
+    // unused) takes the runs' alpha, which is 255 wherever they are written.
+    const SDL_PixelFormat& f = *target->format;
+    const int rest = 48 - f.Rshift - f.Gshift - f.Bshift;
+    if (f.BytesPerPixel != 4 || f.Rloss != 0 || f.Gloss != 0 || f.Bloss != 0 ||
+        (f.Amask != 0 && (f.Aloss != 0 || f.Ashift != rest)) || rest < 0 || rest > 24 || rest % 8 != 0)
+        return false;
+    float sx = 0.0f, sy = 0.0f;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) return false;
+
+    SDL_Rect shown{}, clip{};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&r, &whole, &shown)) return true;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
+    }
+    const int x0 = shown.x - r.x, y0 = shown.y - r.y, x1 = x0 + shown.w, y1 = y0 + shown.h;
+    // Rows not opaque where they show are blended, as a texture would be: a picture with more
+    // than an antialiased edge of them is better drawn from one.
+    int translucent = 0;
+    for (int y = y0; y < y1 && translucent <= kMostBlendedRows; ++y) translucent += !runs.Opaque(x0, y, x1, y + 1);
+    if (translucent > kMostBlendedRows) return false;
+    if (translucent > 0 && (!scratch_ || scratch_->w < shown.w || scratch_->h < kMostBlendedRows)) {
+        if (scratch_) SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(shown.w, 64), kMostBlendedRows, 32, kRunsFormat);
+        if (!scratch_) return false;
+        SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+
+    const ArtRuns::Layout layout{f.Rshift, f.Gshift, f.Bshift, rest};
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    for (int y = y0; y < y1;) {
+        // A band of rows alike, written or blended.
+        const bool opaque = runs.Opaque(x0, y, x1, y + 1);
+        int end = y + 1;
+        while (end < y1 && end - y < (opaque ? y1 : kMostBlendedRows) && runs.Opaque(x0, end, x1, end + 1) == opaque) ++end;
+        SDL_Rect onto{shown.x, r.y + y, shown.w, end - y};
+        if (opaque) {
+            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return true;
+            auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(onto.y) * target->pitch + onto.x * 4;
+            runs.Copy(x0, y, x1, end, at, target->pitch, layout);
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        } else {
+            runs.Copy(x0, y, x1, end, scratch_->pixels, scratch_->pitch);
+            SDL_Rect from{0, 0, onto.w, onto.h}, keep{};
+            SDL_GetClipRect(target, &keep);
+            SDL_SetClipRect(target, nullptr);
+            SDL_BlitSurface(scratch_, &from, target, &onto);
+            SDL_SetClipRect(target, &keep);
+        }
+        y = end;
+    }
+    return true;
 }
 
 void Painter::copyShown(SDL_Texture* texture, const SDL_Rect& r) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -29,6 +30,12 @@ public:
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
+
+    // For a software renderer, the surface it draws into (the window's, asked again each
+    // time: a resize replaces it). Cached art drawn untinted at its size is then written
+    // straight into it from its runs (Pictures::KeepAsRuns), blended where an antialiased
+    // edge is not opaque, and never held as a texture.
+    void DrawStraightInto(std::function<SDL_Surface*()> target);
 
     // The font for every text (below the pictures' assets folder); without one, texts are not
     // drawn (the message says why).
@@ -70,6 +77,12 @@ private:
     void reportOnce(const std::string& file, const std::string& why);
     void drawSprite(const DrawItem& item);
     void drawText(const DrawItem& item);
+    // Runs written straight into the target at `r`, under the renderer's clip, and blended
+    // where they are not opaque; false when the target cannot take them (another renderer
+    // state or pixel format) or too much of them would be blended.
+    bool drawRuns(const ArtRuns& runs, const SDL_Rect& r);
+    static constexpr int kMostBlendedRows = 16;
+    static constexpr Uint32 kRunsFormat = SDL_PIXELFORMAT_ABGR8888;  // ArtRuns::kStored
     // A texture copied to `r` under the renderer's clip.
     void copyShown(SDL_Texture* texture, const SDL_Rect& r);
     // Where a text item's image goes (its box, shrunk to fit), or null when it shows nothing.
@@ -81,6 +94,8 @@ private:
 
     SDL_Renderer* renderer_;
     Pictures& pictures_;
+    std::function<SDL_Surface*()> straightTarget_;
+    SDL_Surface* scratch_ = nullptr;  // rows of runs to be blended
     std::vector<Pictures::Wanted> wanted_;  // by settle, kept for its capacity
     std::string fontBytes_;
     TTF_Font* font_ = nullptr;

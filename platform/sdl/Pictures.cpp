@@ -82,6 +82,7 @@ void Pictures::release(Art& a) {
     a.sharpen = false;
     if (a.texture) SDL_DestroyTexture(a.texture);
     a.texture = nullptr;
+    a.runs.reset();
 }
 
 void Pictures::Forget() {
@@ -101,7 +102,19 @@ void Pictures::BeginFrame(float scale) {
 
 Pictures::Shown Pictures::Get(std::string_view path, int w, int h) {
     const Art& a = art(path, w, h);
-    return {a.texture, a.texture == nullptr && a.coarse != nullptr, a.opaque};
+    return {a.texture, a.texture == nullptr && a.coarse != nullptr, a.opaque, a.runs.get()};
+}
+
+SDL_Texture* Pictures::Unpack(std::string_view path, int w, int h) {
+    Art& a = art(path, w, h);
+    if (a.texture || !a.runs) return a.texture;
+    a.texture = textureOf(*a.runs);
+    if (!a.texture) return nullptr;  // drawn as a placeholder
+    artBytes_ -= a.bytes;
+    a.runs.reset();
+    a.bytes = std::size_t(a.rasterW) * std::size_t(a.rasterH) * 4;
+    artBytes_ += a.bytes;
+    return a.texture;
 }
 
 void Pictures::Trim() { trimTo(kArtBudgetBytes); }
@@ -110,7 +123,8 @@ void Pictures::trimTo(std::size_t budget) {
     if (artBytes_ <= budget) return;
     std::vector<std::pair<std::uint64_t, decltype(art_)::iterator>> old;
     for (auto it = art_.begin(); it != art_.end(); ++it)
-        if (it->second.texture && it->second.lastUsed != frame_) old.emplace_back(it->second.lastUsed, it);
+        if ((it->second.texture || it->second.runs) && it->second.lastUsed != frame_)
+            old.emplace_back(it->second.lastUsed, it);
     std::sort(old.begin(), old.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [used, it] : old) {
@@ -188,30 +202,59 @@ SDL_Surface* Pictures::decode(const std::string& path, std::string_view bytes) {
 // The format SDL_image rasterises SVG into; cached pixels are kept in it.
 constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
-SDL_Texture* Pictures::readCached(std::uint64_t key, int w, int h, bool* opaque) {
-    if (!cache_->Has(key)) return nullptr;
+SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
+    const int w = runs.width(), h = runs.height();
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    runs.Copy(0, 0, w, h, pixels, pitch);
+    SDL_UnlockTexture(texture);
+    return texture;
+}
+
+bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
+    if (!cache_->Has(key)) return false;
     SDL_Texture* texture = nullptr;
     if (softwareRenderer_) {
+        // Flat art comes as runs: kept so, for the painter to draw straight from, or decoded
+        // into the streaming texture's own pixels, which the renderer draws from.
+        if (std::optional<ArtRuns> runs = cache_->ReadRuns(key, w, h)) {
+            a.opaque = runs->opaque();
+            if (keepRuns_) a.runs = std::make_unique<ArtRuns>(std::move(*runs));
+            else a.texture = textureOf(*runs);
+            return a.runs || a.texture;
+        }
+        // Stored as plain pixels (or damaged: then this reads nothing either).
         texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
         void* pixels = nullptr;
         int pitch = 0;
         if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
             if (texture) SDL_DestroyTexture(texture);
-            return nullptr;
+            return false;
         }
         const bool read = cache_->Read(key, w, h, pixels, pitch);
-        *opaque = read && OpaqueRows(pixels, pitch, w, h);
+        a.opaque = read && OpaqueRows(pixels, pitch, w, h);
         SDL_UnlockTexture(texture);
-        if (read) return texture;
+        if (read) {
+            a.texture = texture;
+            return true;
+        }
     } else {
         std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
-        if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return nullptr;
-        *opaque = OpaqueRows(pixels.data(), w * 4, w, h);
+        if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return false;
+        a.opaque = OpaqueRows(pixels.data(), w * 4, w, h);
         texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) return texture;
+        if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) {
+            a.texture = texture;
+            return true;
+        }
     }
     if (texture) SDL_DestroyTexture(texture);
-    return nullptr;
+    return false;
 }
 
 SDL_Texture* Pictures::rasteriseSvg(const std::string& path, std::string_view source,
@@ -248,7 +291,7 @@ Pictures::Art& Pictures::art(std::string_view path, int shownW, int shownH) {
             a.rasterH = h;
             if (w > 0 && rasteriser_) requestSvg(a, file, w, h);
             else if (w > 0) placeSvg(a, file, w, h);
-            a.bytes = std::size_t(w) * std::size_t(h) * 4;
+            a.bytes = a.runs ? a.runs->bytes() : std::size_t(w) * std::size_t(h) * 4;
         } else if (SDL_Surface* surface = loadSurface(file)) {
             a.bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
             if (withinSceneBudget(file, surface->w, surface->h) == std::pair{surface->w, surface->h}) {
@@ -258,8 +301,8 @@ Pictures::Art& Pictures::art(std::string_view path, int shownW, int shownH) {
             }
             SDL_FreeSurface(surface);
         }
-        artBytes_ += a.texture || a.coarse ? a.bytes : 0;
-        it = art_.emplace(ArtKey{file, shownW, shownH}, a).first;
+        artBytes_ += a.texture || a.coarse || a.runs ? a.bytes : 0;
+        it = art_.emplace(ArtKey{file, shownW, shownH}, std::move(a)).first;
     }
     it->second.lastUsed = frame_;
     return it->second;
@@ -269,7 +312,7 @@ void Pictures::placeSvg(Art& a, const std::string& path, int w, int h) {
     const std::optional<std::string> source = readPicture(path);
     if (!source) return;
     const std::uint64_t key = ArtCache::Key(*source, w, h);
-    if ((a.texture = readCached(key, w, h, &a.opaque))) return;
+    if (readCached(a, key, w, h)) return;
     if (!previewFirst_) {
         a.texture = rasteriseSvg(path, *source, key, w, h, &a.opaque);
         return;
@@ -387,7 +430,7 @@ void Pictures::requestSvg(Art& a, const std::string& path, int w, int h) {
     if (!bytes) return;
     auto source = std::make_shared<const std::string>(std::move(*bytes));
     const std::uint64_t key = ArtCache::Key(*source, w, h);
-    if ((a.texture = readCached(key, w, h, &a.opaque))) return;
+    if (readCached(a, key, w, h)) return;
     // Its preview, or else a coarse rasterising, first; the whole picture once refining.
     if (!(a.texture = previewTexture(path, *source, &a.opaque))) {
         a.coarse = std::make_shared<Rasteriser::Job>();

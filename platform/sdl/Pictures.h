@@ -52,6 +52,10 @@ public:
     // Collect, one picture a call, once refining started (a page, which has no threads to
     // spare).
     void PreviewFirst() { previewFirst_ = true; }
+    // Art read from the cache is kept as its runs (ArtRuns), not as a texture, for a painter
+    // that draws them straight into the pixels its renderer draws into
+    // (Painter::DrawStraightInto): a tenth of the memory for flat art.
+    void KeepAsRuns() { keepRuns_ = softwareRenderer_; }
     void StartRefining();
     // Readies a picture that a scene about to be shown will draw at `size` (canvas units, at
     // the scale of the last frame), so that scene opens sharp. With workers: rasterised into
@@ -85,9 +89,13 @@ public:
         SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
         bool coming = false;             // on its way, not yet drawable
         bool opaque = false;             // every pixel opaque: copied without blending
+        ArtRuns* runs = nullptr;         // kept as its runs (KeepAsRuns): no texture yet
     };
     // The picture at `path` shown at w x h output pixels, asked for when first wanted.
     Shown Get(std::string_view path, int w, int h);
+    // The texture of a picture kept as its runs, made when it is first drawn some way runs
+    // cannot be (tinted, faded, stretched, blended where it is not opaque); the runs go then.
+    SDL_Texture* Unpack(std::string_view path, int w, int h);
     struct Wanted {
         std::string_view path;
         int w, h;
@@ -118,7 +126,8 @@ private:
         int w, h;
     };
     struct Art {
-        SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder) or is coming
+        SDL_Texture* texture = nullptr;  // null: it failed to load (placeholder), is coming, or is runs
+        std::unique_ptr<ArtRuns> runs;
         std::shared_ptr<Rasteriser::Job> coarse, whole;  // with workers: on their way
         bool wholeQueued = false;
         bool inFlight = false;  // a job of its own is not taken yet
@@ -162,7 +171,10 @@ private:
     // An SVG rasterised at w x h, and stored in the art cache under `key`.
     SDL_Texture* rasteriseSvg(const std::string& path, std::string_view source, std::uint64_t key,
                               int w, int h, bool* opaque);
-    SDL_Texture* readCached(std::uint64_t key, int w, int h, bool* opaque);
+    // The art's picture from the cache, as runs or a texture; false when it is not there.
+    bool readCached(Art& a, std::uint64_t key, int w, int h);
+    // A texture holding the runs' pixels.
+    SDL_Texture* textureOf(const ArtRuns& runs);
     void reportOnce(const std::string& file, const std::string& why);
 
     SDL_Renderer* renderer_;
@@ -178,6 +190,7 @@ private:
     // Without workers: pictures asked for by Prefetch, by shown size, still to be made.
     std::deque<ArtKey> warming_;
     bool softwareRenderer_ = false;  // its streaming textures are locked in place: no copy
+    bool keepRuns_ = false;
     float scale_ = 0.0f;  // the scale the art was rasterised for
     std::uint64_t frame_ = 0;
     bool overBudgetSaid_ = false;

@@ -80,6 +80,9 @@ bool SdlGame::open(std::string* error) {
         pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
     }
     painter_ = std::make_unique<Painter>(renderer_, *pictures_);
+    // SDL's software renderer draws into the window's surface, which opaque art can be
+    // written into straight from the cache's runs, with no texture of its own.
+    if (keepsFrame_) painter_->DrawStraightInto([window = window_] { return SDL_GetWindowSurface(window); });
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.filesComing);
     if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");

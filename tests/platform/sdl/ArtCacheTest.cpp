@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/sdl/Painter.h"
@@ -110,6 +112,78 @@ TEST(ArtCache, FlatArtIsStoredAsRuns) {
         f.close();
         EXPECT_FALSE(cache.Read(key, w, h, out.data(), pitch)) << "first run's count " << delta;
     }
+}
+
+// Kept as runs, any part of a picture copies out as the same pixels Read gives, whatever the
+// runs' layout; plain pixels and runs that do not fill the picture read as nothing.
+TEST(ArtCache, RunsCopyAnyPartAsRead) {
+    TempFolder dir("artruns");
+    ArtCache cache(dir.str());
+    const int w = 37, h = 23;
+    std::vector<std::uint32_t> flat(std::size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)  // bands over rows' ends, short runs, a translucent patch
+            flat[std::size_t(y * w + x)] = (y * w + x) / 50 % 2 ? 0xFF336699u
+                                           : x % 7 == 3           ? 0xFF000000u | std::uint32_t(y * 9 + x)
+                                           : x >= 30 && y >= 4 && y < 9 ? 0x8012FFFFu
+                                                                        : 0xFF99CC33u;
+    const auto key = ArtCache::Key("runs", w, h);
+    cache.Write(key, w, h, flat.data(), w * 4);
+    std::vector<std::uint32_t> read(flat.size());
+    ASSERT_TRUE(cache.Read(key, w, h, read.data(), w * 4));
+    ASSERT_EQ(read, flat);
+    std::optional<ArtRuns> runs = cache.ReadRuns(key, w, h);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->width(), w);
+    // Translucent: columns 30 to 36 of rows 5 to 8, but for column 31's every seventh.
+    EXPECT_FALSE(runs->opaque());
+    EXPECT_TRUE(runs->Opaque(0, 0, 30, h));
+    EXPECT_TRUE(runs->Opaque(0, 0, w, 5));
+    EXPECT_TRUE(runs->Opaque(20, 9, w, h));
+    EXPECT_FALSE(runs->Opaque(29, 5, 31, 6));
+    EXPECT_FALSE(runs->Opaque(36, 8, 37, 9));
+
+    struct Part {
+        int x0, y0, x1, y1;
+    };
+    const auto copies = [&](const Part& p, ArtRuns::Layout layout, std::uint32_t (*to)(std::uint32_t)) {
+        const int pw = p.x1 - p.x0, pitch = pw + 3;  // padded rows: the padding stays
+        std::vector<std::uint32_t> out(std::size_t(pitch * (p.y1 - p.y0)), 0xDEADBEEFu);
+        runs->Copy(p.x0, p.y0, p.x1, p.y1, out.data(), pitch * 4, layout);
+        for (int y = p.y0; y < p.y1; ++y)
+            for (int x = 0; x < pitch; ++x) {
+                const std::uint32_t got = out[std::size_t((y - p.y0) * pitch + x)];
+                const std::uint32_t want = x < pw ? to(flat[std::size_t(y * w + p.x0 + x)]) : 0xDEADBEEFu;
+                if (got != want) return ::testing::AssertionFailure() << "at " << p.x0 + x << ", " << y;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    const auto same = [](std::uint32_t p) { return p; };
+    // ABGR to ARGB: red and blue change places.
+    const auto argb = [](std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; };
+    const Part parts[] = {{0, 0, w, h}, {5, 3, 29, 20}, {36, 0, 37, h}, {0, 22, w, 23}, {13, 7, 14, 8}, {3, 0, 3, h}};
+    for (const Part& p : parts) {
+        EXPECT_TRUE(copies(p, ArtRuns::kStored, same)) << p.x0 << "," << p.y0 << " " << p.x1 << "," << p.y1;
+        EXPECT_TRUE(copies(p, {16, 8, 0, 24}, argb)) << "as ARGB, " << p.x0 << "," << p.y0;
+    }
+
+    EXPECT_FALSE(cache.ReadRuns(key, w, h + 1)) << "another size";
+    const auto noise = Pattern(w, h, w * 4, 5);  // no two pixels alike: stored plain
+    const auto plainKey = ArtCache::Key("plain", w, h);
+    cache.Write(plainKey, w, h, noise.data(), w * 4);
+    EXPECT_TRUE(cache.Read(plainKey, w, h, read.data(), w * 4));
+    EXPECT_FALSE(cache.ReadRuns(plainKey, w, h));
+    const fs::path file = dir.str() + "/" + [&] {
+        char name[17];
+        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(key));
+        return std::string(name);
+    }() + ".art";
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(ArtCache::kHeaderBytes);
+        f.put('\x7F');  // the first run's count
+    }
+    EXPECT_FALSE(cache.ReadRuns(key, w, h)) << "damaged";
 }
 
 // The checksum covers the pixels, not the header: an entry whose header claims rows its pixels

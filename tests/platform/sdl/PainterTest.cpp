@@ -19,14 +19,16 @@
 namespace pw {
 namespace {
 
-// A painter on SDL's software renderer over a plain surface: no window needed.
+// A painter on SDL's software renderer over a plain surface: no window needed. With
+// `straight`, cached art is drawn straight into the surface, as into a window's.
 struct Canvas {
-    Canvas() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGB888);
+    explicit Canvas(Uint32 format = SDL_PIXELFORMAT_RGB888, const std::string& artCache = {}, bool straight = false) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        pictures = std::make_unique<Pictures>(renderer, PW_ASSETS_DIR);
+        pictures = std::make_unique<Pictures>(renderer, PW_ASSETS_DIR, artCache);
         painter = std::make_unique<Painter>(renderer, *pictures);
         painter->LoadFont("fonts/partywalk-cjk.otf");
+        if (straight) painter->DrawStraightInto([s = surface] { return s; });
     }
     ~Canvas() {
         painter.reset();
@@ -110,6 +112,29 @@ TEST_F(PainterTest, AnInvalidatedFrameIsPaintedWhole) {
     patched.painter->Paint(box, next, true);
     whole.painter->Paint(box, next, false);
     EXPECT_TRUE(patched.SameAs(whole));
+}
+
+// Cached art drawn straight from its runs gives the pixels its texture gives: whole frames and
+// patched ones, a background cut by the view, a translucent walker, the background tinted.
+TEST_F(PainterTest, ArtDrawnStraightFromTheCacheLooksAsFromATexture) {
+    const std::string cache = ::testing::TempDir() + "pw_painter_straight_" + std::to_string(::getpid());
+    std::filesystem::remove_all(cache);
+    Canvas(SDL_PIXELFORMAT_RGB888, cache).painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), false);
+    std::vector<DrawItem> tinted = Frame(-450.0f, "倒计时39秒!");
+    tinted[0].color = {200, 220, 255, 255};
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+        const char* name = SDL_GetPixelFormatName(format);
+        Canvas straight(format, cache, true), textured(format, cache);
+        for (Canvas* c : {&straight, &textured}) c->painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), true);
+        EXPECT_TRUE(straight.SameAs(textured)) << name << ", the first frame";
+        // 853 x 360 pixels shown: a texture would hold 1.2 MB.
+        EXPECT_LT(straight.pictures->decodedBytes(), textured.pictures->decodedBytes() / 3) << name;
+        for (Canvas* c : {&straight, &textured}) c->painter->Paint(box, Frame(300.0f, "倒计时39秒!"), true);
+        EXPECT_TRUE(straight.SameAs(textured)) << name << ", patched";
+        for (Canvas* c : {&straight, &textured}) c->painter->Paint(box, tinted, false);
+        EXPECT_TRUE(straight.SameAs(textured)) << name << ", tinted";
+    }
+    std::filesystem::remove_all(cache);
 }
 
 TEST_F(PainterTest, ItemsComingAndGoingRepaintWhole) {
