@@ -38,9 +38,22 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(ROOT, "build", "mutate")
 SCRATCH = os.path.join(WORK, "src")
 BUILD = os.path.join(SCRATCH, "build", "fast")
+WEB_BUILD = os.path.join(SCRATCH, "build", "web-mutate")
 JOBS = "4"
 
-CODE_SUFFIXES = (".cpp", ".h", ".java", ".js")
+# The page's own tests, the quickest first (each stops at its first failure).
+WEB_TESTS = ["host_test.mjs", "app_test.mjs", "browser_test.mjs"]
+
+# The page for mutants is the web preset's build at -O1 without link-time optimisation: a
+# mutant's link takes seconds, not the minute of the -Oz build across the whole program, and
+# the page behaves the same. A launcher in front of emcc takes the two flags out.
+QUICK_EMCC = """#!/bin/bash
+args=()
+for a in "$@"; do case "$a" in -Oz) args+=(-O1) ;; -flto) ;; *) args+=("$a") ;; esac; done
+exec "${args[@]}"
+"""
+
+CODE_SUFFIXES = (".cpp", ".h", ".java", ".js", ".html")
 
 # (name, pattern over code, replacement). Binary operators are matched with the blanks the
 # code style puts around them, which keeps template brackets, ->, << and >> out.
@@ -51,6 +64,8 @@ OPERATORS = [
     ("ge-to-gt", r" >= ", " > "),
     ("lt-to-le", r" < ", " <= "),
     ("gt-to-ge", r" > ", " >= "),
+    ("eq-to-ne", r" === ", " !== "),
+    ("ne-to-eq", r" !== ", " === "),
     ("and-to-or", r" && ", " || "),
     ("or-to-and", r" \|\| ", " && "),
     ("true-to-false", r"\btrue\b", "false"),
@@ -93,9 +108,18 @@ def mutants_of(path, text):
     """Every mutant of one file: (line index, column, operator, new line)."""
     out, in_block = [], False
     lines = text.split("\n")
-    java_or_js = path.endswith((".java", ".js", ".html"))
+    # A page's code is its inline scripts: the lines between <script> and </script>.
+    html, in_script = path.endswith(".html"), False
     for n, line in enumerate(lines):
         stripped = line.strip()
+        if html:
+            if stripped.startswith("<script") and "src=" not in stripped:
+                in_script = "</script>" not in stripped
+                continue
+            if stripped.startswith("</script>"):
+                in_script = False
+            if not in_script:
+                continue
         if in_block:
             if "*/" in stripped:
                 in_block = False
@@ -105,8 +129,6 @@ def mutants_of(path, text):
             continue
         if (not stripped or stripped.startswith(("#", "//", "*", "static_assert", "import ", "package "))
                 or "PW_FIELD" in line or "PW_OP" in line):
-            continue
-        if path.endswith(".html") and not java_or_js:
             continue
         spans = code_spans(line)
         for name, pattern, repl in OPERATORS:
@@ -182,6 +204,25 @@ def refresh_scratch():
                 os.remove(os.path.join(d, name))
 
 
+def configure_web():
+    """Configures the scratch copy's page build (build/web-mutate, its folder `page`)."""
+    code, libs = run([os.path.join(SCRATCH, "scripts", "web_libs.sh")], SCRATCH, 3600)
+    if code != 0:
+        sys.exit("mutate: scripts/web_libs.sh failed:\n" + libs[-4000:])
+    launcher = os.path.join(WORK, "quick-emcc.sh")
+    with open(launcher, "w") as f:
+        f.write(QUICK_EMCC)
+    os.chmod(launcher, 0o755)
+    # The tests' playwright-core, installed in the tree (scripts/web_test.sh), shared.
+    modules = os.path.join(SCRATCH, "tests", "web", "node_modules")
+    if not os.path.lexists(modules):
+        os.symlink(os.path.join(ROOT, "tests", "web", "node_modules"), modules)
+    env = dict(os.environ, PW_WEB_LIBS=libs.strip().split("\n")[-1])
+    return run(["cmake", "--preset", "web", "-B", WEB_BUILD, f"-DPW_WEB_PAGE_DIR={WEB_BUILD}/page"]
+               + [f"-DCMAKE_{v}_LAUNCHER={launcher}" for v in
+                  ("C_COMPILER", "CXX_COMPILER", "CXX_LINKER")], SCRATCH, 600, env)
+
+
 def tests_for(path):
     """The commands that test a mutant of `path`, run in the scratch build; each must pass."""
     gtest = [os.path.join(BUILD, "tests", "pw_tests"), "--gtest_fail_fast", "--gtest_brief=1"]
@@ -193,18 +234,24 @@ def tests_for(path):
     if path.startswith("platform/android/"):  # the Java runs in the same JVM tests
         return [jvm]
     if path.startswith("platform/web/"):
-        return [["scripts/web_test.sh"]]
+        # The web core tests under node build none of platform/web: only the page's tests.
+        page = os.path.join(WEB_BUILD, "page")
+        return [["node", f"tests/web/{t}", page] for t in WEB_TESTS
+                if os.path.exists(os.path.join(SCRATCH, "tests", "web", t))]
     return [gtest, shells]
 
 
-def build_targets(path):
+def build_of(path):
+    """The build folder and targets a mutant of `path` needs."""
     if path.startswith("platform/android/"):  # its Java is compiled for them by javac
-        return ["pw_jvm_tests"]
-    return ["pw_tests", "partywalk"]
+        return BUILD, ["pw_jvm_tests"]
+    if path.startswith("platform/web/"):
+        return WEB_BUILD, ["page"]
+    return BUILD, ["pw_tests", "partywalk"]
 
 
 def main():
-    global WORK, SCRATCH, BUILD
+    global WORK, SCRATCH, BUILD, WEB_BUILD, JOBS
     # Stopped from outside (even when started in the background, where SIGINT is ignored),
     # the mutant in hand is taken out before the script ends.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -222,6 +269,10 @@ def main():
                     "after the sources moved")
     ap.add_argument("--no-shells", action="store_true",
                     help="run only the gtest binaries, not the ctest cases that start the executable")
+    ap.add_argument("--shard", default="0/1", metavar="K/N",
+                    help="only every Nth of the chosen mutants, from the Kth (0-based): N runs "
+                    "side by side, each with a --scratch of its own")
+    ap.add_argument("--jobs", default=JOBS, help="build jobs (and ctest's)")
     ap.add_argument("--results", default=None)
     ap.add_argument("--scratch", default=WORK,
                     help="the folder of the scratch copy and its build (one run at a time each)")
@@ -229,6 +280,8 @@ def main():
     WORK = os.path.abspath(args.scratch)
     SCRATCH = os.path.join(WORK, "src")
     BUILD = os.path.join(SCRATCH, "build", "fast")
+    WEB_BUILD = os.path.join(SCRATCH, "build", "web-mutate")
+    JOBS = str(args.jobs)
     if args.results is None:
         args.results = os.path.join(WORK, "results.txt")
 
@@ -271,6 +324,9 @@ def main():
         group = "/".join(parts[:2] if parts[0] == "platform" else parts[:1])
         chosen.append((group, path, n, col, "edit", lines[n][:col] + new + lines[n][col + len(old):]))
 
+    k, n_shards = (int(x) for x in args.shard.split("/"))
+    chosen = chosen[k::n_shards]
+
     if args.list:
         for group, path, n, col, op, new in chosen:
             print(f"{path}:{n + 1}:{col + 1}:{op}  {new.strip()}")
@@ -278,12 +334,15 @@ def main():
 
     os.makedirs(SCRATCH, exist_ok=True)
     refresh_scratch()
-    code, log = run(["cmake", "--preset", "fast"], SCRATCH, 600)
-    if code != 0:
-        sys.exit("mutate: configure failed:\n" + log)
-    code, log = run(["cmake", "--build", BUILD, "-j", JOBS], SCRATCH, 1800)
-    if code != 0:
-        sys.exit("mutate: the unmutated tree does not build:\n" + log[-4000:])
+    builds = sorted({build_of(c[1])[0] for c in chosen} |
+                    {build_of(p.rstrip("/") + "/")[0] for p in args.paths})
+    for build in builds:
+        code, log = configure_web() if build == WEB_BUILD else run(["cmake", "--preset", "fast"], SCRATCH, 600)
+        if code != 0:
+            sys.exit("mutate: configure failed:\n" + log)
+        code, log = run(["cmake", "--build", build, "-j", JOBS], SCRATCH, 1800)
+        if code != 0:
+            sys.exit("mutate: the unmutated tree does not build:\n" + log[-4000:])
 
     results = open(args.results, "a")
     results.write(f"# run of {time.strftime('%Y-%m-%d %H:%M:%S')} at "
@@ -300,8 +359,8 @@ def main():
         with open(file, "w", encoding="utf-8") as f:
             f.write("\n".join(lines))
         try:
-            targets = build_targets(path)
-            cmd = ["cmake", "--build", BUILD, "-j", JOBS] + (["--target"] + targets if targets else [])
+            build, targets = build_of(path)
+            cmd = ["cmake", "--build", build, "-j", JOBS, "--target"] + targets
             code, log = run(cmd, SCRATCH, 900)
             if code != 0:
                 verdict, why = "stillborn", ""
@@ -310,11 +369,12 @@ def main():
                 for test in tests_for(path):
                     if args.no_shells and test[0] == "ctest" and "^startup_" in test:
                         continue
-                    code, log = run(test, SCRATCH, 300)
+                    code, log = run(test, SCRATCH, 600 if test[0] == "node" else 300)
                     if code != 0:
                         verdict = "killed"
-                        failed = re.findall(r"\[  FAILED  \] (\S+)|\d+ - (\S+) \(Failed|Timeout\)", log)
-                        names = [a or b for a, b in failed]
+                        failed = re.findall(r"\[  FAILED  \] (\S+)|\d+ - (\S+) \(Failed|Timeout\)"
+                                            r"|(\w+_test: FAILED: [^\n]{0,70})", log)
+                        names = [a or b or c for a, b, c in failed]
                         why = names[0] if names else ("timeout" if code == "timeout" else f"exit {code}")
                         break
         finally:
@@ -327,8 +387,9 @@ def main():
         print(line, flush=True)
         results.write(line + "\n")
         results.flush()
-    # Leave the scratch build as the tree is, for the next run.
-    run(["cmake", "--build", BUILD, "-j", JOBS], SCRATCH, 1800)
+    # Leave the scratch builds as the tree is, for the next run.
+    for build in builds:
+        run(["cmake", "--build", build, "-j", JOBS], SCRATCH, 1800)
     for group, t in tally.items():
         counted = t["killed"] + t["survived"]
         rate = f"{100.0 * t['killed'] / counted:.0f}%" if counted else "-"

@@ -2,7 +2,8 @@
 # The web checks. First the engine, level, ads and sim tests built with emscripten (the
 # web-tests preset) and run under node, then the game itself: built (scripts/web.sh --no-serve),
 # and played with the pinned playwright-core (tests/web/package-lock.json) in Debian's
-# Chromium, headless, on a phone-sized touch screen: the game (tests/web/browser_test.mjs) and
+# Chromium, headless, on a phone-sized touch screen: the page's entry into the game
+# (tests/web/host_test.mjs), the game (tests/web/browser_test.mjs) and
 # the page as an app, loading, failing, installable and offline (tests/web/app_test.mjs).
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 cd "$(dirname "$0")/.."
@@ -39,5 +40,6 @@ if [ "$major" -lt "${BASH_REMATCH[1]}" ]; then
   exit 1
 fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
+node tests/web/host_test.mjs build/web
 node tests/web/browser_test.mjs build/web
 node tests/web/app_test.mjs build/web

@@ -1,11 +1,12 @@
 // The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
 // loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
-// countdown runs out and the simulated ad pays 30 seconds, then a page's own ad service pays
-// them through window.partywalk, the canvas covers the screen at 19.5:9 and 20:9 without bar
-// columns, a portrait screen asks to be turned, a recorded session is offered as a download
-// when the game ends, the page then says goodbye and offers the game again, and nothing is
-// logged as an error. Every wait is for the game's own log
-// line or picture, with a deadline.
+// countdown runs out and the simulated ad pays 30 seconds (a page hook that throws leaves it
+// to the simulated ad), then a page's own ad service pays them through window.partywalk (and
+// at the game over after, a hook that answers 1, not true, leaves it to the simulated ad), the
+// canvas covers the screen at 19.5:9 and 20:9 without bar columns, a portrait screen asks to
+// be turned, a recorded session is offered as a download when the game ends, the page then
+// says goodbye and offers the game again, and nothing is logged as an error. Every wait is for
+// the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
@@ -157,7 +158,11 @@ await page.setViewportSize({ width: 520, height: 390 });
 await noBars('the level at 4:3');
 await page.setViewportSize({ width: 844, height: 390 });
 
-// The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad.
+// The countdown (40 s) runs out: the game-over panel's ad button, the offer's yes, the ad. The
+// page's own ad service fails here: a hook that throws leaves the call to the simulated ad.
+await page.evaluate(() => {
+  window.partywalk.hostCall = () => { throw new Error('the page\'s ad service is down'); };
+});
 const adShown = nextLine(/^ad shown for Reward$/, 90, 'ad shown for Reward');
 const answered = nextLine(/^ad answered Reward$/, 120, 'ad answered Reward');
 // Until the panel is up, a tap on its button's place lands on the scene: tap again each time.
@@ -194,13 +199,21 @@ await page.evaluate(() => {
     return true;
   };
 });
+let pageTakesAds = true;
 const simulatedAd = nextLine(/^ad shown for/, 3600, 'none');
-simulatedAd.then(() => fail('the simulated ad opened though the page took the request'));
+simulatedAd.then(() => pageTakesAds && fail('the simulated ad opened though the page took the request'));
 const pageAsked = (await acceptOffer(nextLine(/^host call ADShowReward Reward$/, 30, 'the reward request'), 30)).at;
 const paidByPage = nextLine(/^host call /, kRewardSeconds + 20, 'the game over after the page paid');
 const pageSeconds = ((await paidByPage).at - pageAsked) / 1000;
 if (pageSeconds < kRewardSeconds - 3 || pageSeconds > kRewardSeconds + 8)
   fail(`the page's reward lasted ${pageSeconds} s, not ${kRewardSeconds}`);
+
+// A hook that answers anything but true leaves the call to the simulated host: at that game
+// over the simulated ad opens again.
+pageTakesAds = false;
+await page.evaluate(() => { window.partywalk.hostCall = () => 1; });
+await acceptOffer(nextLine(/^ad shown for Reward$/, 30, 'the simulated ad after a hook answered 1'), 30);
+await nextLine(/^ad answered Reward$/, 30, 'the simulated ad answering');
 
 // Portrait: the request to turn the phone over an even screen, no strip of the scene.
 await page.setViewportSize({ width: 390, height: 844 });
