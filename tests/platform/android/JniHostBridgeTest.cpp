@@ -1,6 +1,7 @@
 // The JNI bridge against a real JVM and the Java test host (java/pwtest/TestHost.java), which
 // records every call as "HOSTNAME:method" or "HOSTNAME:method(arg)".
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -208,6 +209,52 @@ TEST_F(JniBridge, AThreadTheVmDoesNotKnowIsAttachedForTheCallOnly) {
     EXPECT_EQ(afterCall, JNI_EDETACHED);
     EXPECT_EQ(read, "true");
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"first:ADShowQuit"});
+}
+
+// Made where the app's class loader serves, as the native main is on Android.
+std::unique_ptr<JniHostBridge> appBridge;
+void JNICALL MakeAppBridge(JNIEnv*, jclass) {
+    appBridge = std::make_unique<JniHostBridge>(TestVm(), JniHostConfig{.playerClass = "pwapp/Player"});
+}
+
+// On Android a thread attached from native code looks classes up through the system class
+// loader, which does not see the app's: the bridge finds the player class once, where the app's
+// loader serves, and every thread's calls reach the activity through it.
+TEST_F(JniBridge, ThePlayerClassFoundOnceServesThreadsThatCannotSeeIt) {
+    jclass loader = env->FindClass("pwtest/AppClassLoader");
+    ASSERT_NE(loader, nullptr);
+    jstring folder = Str(PW_JVM_APP_CLASSES);
+    jstring name = Str("pwapp.Player");
+    auto player = static_cast<jclass>(
+        CallStatic(env, loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;", folder, name)
+            .value.l);
+    ASSERT_NE(player, nullptr);
+    const JNINativeMethod inApp{const_cast<char*>("inApp"), const_cast<char*>("()V"),
+                                reinterpret_cast<void*>(&MakeAppBridge)};
+    ASSERT_EQ(env->RegisterNatives(player, &inApp, 1), JNI_OK);
+    ASSERT_TRUE(CallStatic(env, player, "inApp", "()V"));
+    ASSERT_NE(appBridge, nullptr);
+    // The app's player class gets the fixture's host as its current activity.
+    jclass engine = env->FindClass(kPlayerClass);
+    jobject first = env->GetStaticObjectField(
+        engine, env->GetStaticFieldID(engine, "currentActivity", "Landroid/app/Activity;"));
+    jfieldID current = env->GetStaticFieldID(player, "currentActivity", "Landroid/app/Activity;");
+    env->SetStaticObjectField(player, current, first);
+
+    bool seen = true;
+    std::thread([&] {
+        appBridge->Call("ADShowQuit");
+        appBridge->Call("ADShowReward", "Reward");
+        ScopedEnv attached(TestVm());
+        seen = attached.get()->FindClass("pwapp/Player") != nullptr;
+        ClearedException(attached.get());
+    }).join();
+    EXPECT_FALSE(seen) << "a native thread was to see only the system class loader's classes";
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"first:ADShowQuit", "first:ADShowReward(Reward)"}));
+
+    appBridge.reset();
+    env->SetStaticObjectField(player, current, nullptr);
+    for (jobject ref : {jobject(folder), jobject(name), jobject(player), jobject(engine), first}) env->DeleteLocalRef(ref);
 }
 
 TEST_F(JniBridge, ManyCallsFromANativeThreadKeepNoLocalReferences) {
