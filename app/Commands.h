@@ -33,6 +33,7 @@ struct PlayOptions {
     std::optional<std::string> artCacheDir;
     bool noThreads = false;  // SdlOptions::noThreads (a page)
     std::function<bool()> filesComing;  // SdlOptions::filesComing (a page)
+    bool soundAfterFirstFrame = false;  // SdlOptions::soundAfterFirstFrame (a page)
 };
 
 // Tests: looks into a game played by RunPlay. Each hook gets the game's engine.

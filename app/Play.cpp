@@ -73,6 +73,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, HostB
     sdl.verbose = options.verbose;
     sdl.noThreads = options.noThreads;
     sdl.filesComing = options.filesComing;
+    sdl.soundAfterFirstFrame = options.soundAfterFirstFrame;
     sdl.adOutcome = ToOutcome(options.adResult);
     SessionRecorder* recorder = s.recorder_.get();
     // The recorder hears the answer from the inbox, as it hears the page's own.

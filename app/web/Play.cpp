@@ -69,6 +69,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     web.windowHeight = int(cssHeight) + 1;
     web.noThreads = true;  // a page runs on one thread
     web.filesComing = [] { return pw_web_files_coming() != 0; };
+    web.soundAfterFirstFrame = true;  // a browser starts sound with the first tap anyway
     auto* run = new WebRun(options);
     run->session = PlaySession::Open(web, run->page, &run->simulated,
                                      {run->console, ConsoleReport::Failed, PageLine}, probe);

@@ -85,7 +85,7 @@ bool SdlGame::open(std::string* error) {
     if (keepsFrame_) painter_->DrawStraightInto([window = window_] { return SDL_GetWindowSurface(window); });
     painter_->LoadFont(options_.fontPath);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.filesComing);
-    if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
+    if (!options_.soundAfterFirstFrame) openAudio();
     perfFrequency_ = SDL_GetPerformanceFrequency();
     updateLetterbox();
     return true;
@@ -107,6 +107,10 @@ SdlGame::~SdlGame() {
     IMG_Quit();
     SDL_Quit();
     UnwatchX11Window();
+}
+
+void SdlGame::openAudio() {
+    if (!audio_->Open() && options_.verbose) std::fprintf(stderr, "no audio device: silent\n");
 }
 
 void SdlGame::Attach(Engine& engine) {
@@ -397,6 +401,7 @@ bool SdlGame::Step() {
         if (++presented_ == 1) {
             firstPresent_ = now();
             if (onFirstPresent) onFirstPresent();
+            if (options_.soundAfterFirstFrame) openAudio();
         }
         if (lastFrame) done_ = true;
     }

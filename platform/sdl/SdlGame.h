@@ -51,6 +51,9 @@ struct SdlOptions {
     // them (waitingForFiles: the page shows its loading look) and runs once they are in, and a
     // sound not there yet is tried again, quietly. Empty: every file is there from the start.
     std::function<bool()> filesComing;
+    // A page: the browser lets sound start only with the player's first tap, so the audio
+    // device is opened after the first frame, which then does not wait for it.
+    bool soundAfterFirstFrame = false;
 };
 
 // What reaches the engine from the player, in order (the session recorder, tools/Record.h).
@@ -133,6 +136,7 @@ private:
     void pointerDown(Vec2 windowPoint);
     void pointerUp(Vec2 windowPoint);
     void click(Button& button);
+    void openAudio();
     bool filesComing() const { return options_.filesComing && options_.filesComing(); }
     void escape();
     void updateLetterbox();
