@@ -236,4 +236,10 @@ if command -v heaptrack >/dev/null && command -v heaptrack_print >/dev/null; the
   echo
   echo "heap allocation calls of the game on the menu (heaptrack): $early after 4 s, $late after"\
        "12 s, $((late - early)) in the 8 s between"
+  # Who made them: a one-off that came late (a loaded machine) reads apart from a frame's.
+  if [ "$late" != "$early" ]; then
+    echo "the most frequent callers of those (heaptrack_print --diff), our code's frames only:"
+    heaptrack_print -f "$work"/heap12.* -d "$work"/heap4.* -p 0 -T 0 -n 3 -s 1 2>/dev/null |
+      grep -E '^[0-9-]+ calls|^    pw::' || true
+  fi
 fi

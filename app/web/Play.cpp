@@ -82,6 +82,8 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     };
     run->messages.emplace(run->session->engine().inbox());
     emscripten_set_main_loop_arg(WebFrame, run, 0, false);
+    // The first frame now, not at the next animation frame: the loading screen is up until it.
+    WebFrame(run);
     return 0;
 }
 

@@ -22,13 +22,18 @@ using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
 Display* display = nullptr;
 Window watched = 0;
 bool gone = false;
+// The watched window's size as the server last told it: asked once, then followed through its
+// ConfigureNotify events, so that a frame needs no round trip to the server (Xlib allocates
+// in each).
+int width = 0;
+int height = 0;
+bool sized = false;
 void* xlib = nullptr;  // libX11, as SDL loaded it: looked up, not linked
 SetErrorHandler setErrorHandler = nullptr;
 Sync sync = nullptr;
 ErrorHandler previous = nullptr;
 SetIoErrorHandler setIoErrorHandler = nullptr;
 IoErrorHandler previousIo = nullptr;
-GetWindowAttributes getWindowAttributes = nullptr;
 
 int onXError(Display* d, XErrorEvent* e) {
     // Requests SDL still makes to the destroyed window fail harmlessly.
@@ -70,17 +75,21 @@ void WatchX11Window(SDL_Window* window) {
     setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(
         SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
     if (setIoErrorHandler) previousIo = setIoErrorHandler(onXIoError);
-    getWindowAttributes = reinterpret_cast<GetWindowAttributes>(
+    const auto getWindowAttributes = reinterpret_cast<GetWindowAttributes>(
         SDL_LoadFunction(xlib, "XGetWindowAttributes"));
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify
+    XWindowAttributes attributes;
+    sized = getWindowAttributes && getWindowAttributes(display, watched, &attributes);
+    if (sized) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see DestroyNotify and ConfigureNotify
 }
 
 bool X11WindowSize(int* w, int* h) {
-    if (!display || !watched || gone || !getWindowAttributes) return false;
-    XWindowAttributes attributes;
-    if (!getWindowAttributes(display, watched, &attributes)) return false;
-    *w = attributes.width;
-    *h = attributes.height;
+    if (!watched || gone || !sized) return false;
+    *w = width;
+    *h = height;
     return true;
 }
 
@@ -97,7 +106,7 @@ void UnwatchX11Window() {
     xlib = nullptr;
     setErrorHandler = nullptr;
     sync = nullptr;
-    getWindowAttributes = nullptr;
+    sized = false;
     previous = nullptr;
     display = nullptr;
     watched = 0;
@@ -108,6 +117,10 @@ bool X11WindowGone(const SDL_Event* event) {
         event->syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& x = event->syswm.msg->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == watched) gone = true;
+        if (x.type == ConfigureNotify && x.xconfigure.window == watched) {
+            width = x.xconfigure.width;
+            height = x.xconfigure.height;
+        }
     }
     return gone;
 }

@@ -14,11 +14,13 @@ void WatchX11Window(SDL_Window* window);
 void SyncX11Window();
 // Call after SDL_Quit: puts Xlib's previous error handler back.
 void UnwatchX11Window();
-// The watched window has been destroyed (seen in `event`, or in an error since).
+// The watched window has been destroyed (seen in `event`, or in an error since). Every event
+// goes through here: the window's size is followed from them too.
 bool X11WindowGone(const SDL_Event* event = nullptr);
 // The watched window's size as the X server has it, which is what is drawn: SDL's own idea
 // can differ (asked for full screen with no window manager to grant it, SDL takes the screen's
-// size while the window keeps its own). False when there is no watched X window.
+// size while the window keeps its own). Asks the server nothing. False when there is no
+// watched X window.
 bool X11WindowSize(int* w, int* h);
 
 }  // namespace pw

@@ -1,8 +1,8 @@
 // The page as an app on a phone, in Debian's Chromium, headless, on a phone's landscape screen
 // with touch: the loading screen shows before the game's files have arrived and counts them in;
-// the menu comes first and the levels' files after it, a level then plays with its sounds, and
-// a level tapped before they are in waits for them under the loading screen (through a failed
-// fetch, tried again); a start that fails (a bad URL parameter, a missing file) says why on the
+// the menu comes first and the levels' files after it, a level opened by one touch then plays
+// its music, and a level tapped before they are in waits for them under the loading screen
+// (through a failed fetch, tried again); a start that fails (a bad URL parameter, a missing file) says why on the
 // page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
 // service worker takes the page and keeps the build, every file of it; a second build's files
 // replace the first's cache whole; with the host gone, a reload draws the menu and a tap opens
@@ -121,12 +121,25 @@ async function onlyCache(tab, name, when) {
   // Asked for after the first frame, not before it.
   if (asked.findIndex((p) => kLater.test(p)) < before - 1)
     fail(`the levels' files were asked for before the first frame: ${asked.join(' ')}`);
-  const missing = await missingFiles(tab);
-  if (missing.length) fail(`after the levels' files came, missing: ${missing}`);
+  // The tap comes before anything is evaluated in the tab: an evaluation counts as a gesture
+  // of the player's, and would let the sound start where a phone's touch alone would not.
   const level = tab.next(/^scene youxi loaded$/, 30, 'the first level');
   await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
   await level;
-  await tab.waitForTimeout(1000);  // its music and first sounds
+  const missing = await missingFiles(tab);
+  if (missing.length) fail(`after the levels' files came, missing: ${missing}`);
+  const heard = await tab.evaluate(() => new Promise((ok) => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const play = node.onaudioprocess;
+    let peak = 0;
+    node.onaudioprocess = (e) => {
+      play(e);
+      for (const v of e.outputBuffer.getChannelData(0)) peak = Math.max(peak, Math.abs(v));
+    };
+    setTimeout(() => ok({ state: Module.SDL2.audioContext.state, peak }), 2000);
+  }));
+  if (heard.state !== 'running' || heard.peak < 0.01)
+    fail(`the first level after a tap is silent: audio ${heard.state}, peak ${heard.peak}`);
   if (tab.errors.length) fail(`console errors in the first level:\n  ${tab.errors.join('\n  ')}`);
   await context.close();
 }
