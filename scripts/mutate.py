@@ -6,9 +6,9 @@ tests, and count the bugs the tests notice (killed) and those they let through (
 
 PATH: files or folders below the repository (platform/sdl, app, ...). Mutants are single
 changes on one line of code (never in a comment, a string or a preprocessor line): a
-comparison flipped or loosened (== !=, === !==, < <=, > >=), && and || swapped, true and false swapped,
-a negation dropped, a whole number one off, a one-line guard (`if (...) return/continue/break`)
-never taken. --sample N takes N mutants of each PATH, at random with --seed (the same seed and
+comparison flipped or loosened (== !=, === !==, < <=, > >=), && and || swapped, true and false
+swapped, a negation dropped, a whole number one off, a one-line guard (`if (...) return/
+continue/break`) never taken. --sample N takes N mutants of each PATH, at random with --seed (the same seed and
 sources give the same sample); --only FILE takes the mutants named in FILE (lines as --list
 prints them: "path:line:column:operator"), to measure a pass again after tests were added.
 
