@@ -47,6 +47,11 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
 
 ChosenRenderer CreateRenderer(SDL_Window* window, bool verbose) {
     SDL_Renderer* renderer = nullptr;
+#if defined(__EMSCRIPTEN__)
+    // The renderer draws in two dimensions: a page's WebGL context needs no depth buffer, which
+    // would be allocated at the screen's size before the first frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // SDL's software renderer draws into the window's surface, which SDL otherwise backs
         // with an OpenGL texture: asked for software, draw without any OpenGL.
