@@ -6,9 +6,9 @@ tests, and count the bugs the tests notice (killed) and those they let through (
 
 PATH: files or folders below the repository (platform/sdl, app, ...). Mutants are single
 changes on one line of code (never in a comment, a string or a preprocessor line): a
-comparison flipped or loosened (== !=, < <=, > >=), && and || swapped, true and false swapped,
-a negation dropped, a whole number one off, a one-line guard (`if (...) return/continue/break`)
-never taken. --sample N takes N mutants of each PATH, at random with --seed (the same seed and
+comparison flipped or loosened (== !=, === !==, < <=, > >=), && and || swapped, true and false
+swapped, a negation dropped, a whole number one off, a one-line guard (`if (...) return/
+continue/break`) never taken. --sample N takes N mutants of each PATH, at random with --seed (the same seed and
 sources give the same sample); --only FILE takes the mutants named in FILE (lines as --list
 prints them: "path:line:column:operator"), to measure a pass again after tests were added.
 
@@ -19,8 +19,10 @@ does not build is stillborn and not counted. The tests a mutant runs depend on w
 the C++ of the game, the platforms and the tools run pw_tests (stopping at the first failure)
 and then the ctest cases that start the executable (but the two slowest); the Android side,
 its Java included, runs pw_jvm_tests, the JVM that runs the bridge and the Java the tests
-compile. One line per mutant and a summary per PATH go to
-standard output and to build/mutate/results.txt.
+compile; the page (platform/web: its C++, pre.js, sw.js and index.html's inline script) is
+built in the scratch copy's page build (build/web-mutate, at -O1) and runs the page's tests
+in Chromium, the quickest first. --shard K/N with a --scratch each runs N side by side. One
+line per mutant and a summary per PATH go to standard output and to build/mutate/results.txt.
 """
 
 import argparse
