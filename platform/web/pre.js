@@ -54,11 +54,13 @@
 
   // Sound starts with the first tap. SDL resumes its audio when a touch starts, which is no
   // gesture to a browser (a touch's end is), so a phone refuses it and SDL does not ask again:
-  // without this a phone would play the game silent.
-  window.addEventListener('pointerup', () => {
-    const audio = Module['SDL2'] && Module['SDL2'].audioContext;
-    if (audio && audio.state === 'suspended') audio.resume();
-  }, true);
+  // without this a phone would play the game silent. Both ends, as browsers differ in which
+  // of them counts.
+  for (const type of ['pointerup', 'touchend'])
+    window.addEventListener(type, () => {
+      const audio = Module['SDL2'] && Module['SDL2'].audioContext;
+      if (audio && audio.state === 'suspended') audio.resume();
+    }, true);
 
   // Copies at most `max` UTF-16 units of `text` into the program's memory.
   function put(text, max) {
