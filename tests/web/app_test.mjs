@@ -2,8 +2,9 @@
 // with touch: the loading screen shows before the game's files have arrived and counts them in;
 // the menu comes first and the levels' files after it, a level opened by one touch then plays
 // its music, and a level tapped before they are in waits for them under the loading screen
-// (through a failed fetch, tried again); a start that fails (a bad URL parameter, a missing file) says why on the
-// page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
+// (through a failed fetch, tried again); the first tap, and it alone, asks for the whole screen
+// held sideways; a fault after the first frame is no failed start; a start that fails (a bad URL
+// parameter, a missing file, a rejected promise: its message) says why on the page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
 // service worker takes the page and keeps the build, every file of it; a second build's files
 // replace the first's cache whole; with the host gone, a reload draws the menu and a tap opens
 // the first level, with its sounds.
@@ -44,6 +45,7 @@ const browser = await chromium.launch({
 async function open(context) {
   const tab = await context.newPage();
   const lines = [], waiters = [];
+  tab.lines = lines;
   tab.errors = [];
   tab.on('console', (m) => {
     lines.push(m.text());
@@ -81,6 +83,21 @@ async function onlyCache(tab, name, when) {
 // [SECTION] The loading screen, before the game's files have arrived
 {
   const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  // Headless Chromium cannot hold a screen sideways: a stand-in counts what the page asks for.
+  await context.addInitScript(() => {
+    window.asked = { whole: 0, sideways: [] };
+    const whole = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (...args) {
+      ++window.asked.whole;
+      return whole.apply(this, args);
+    };
+    if (window.ScreenOrientation) {
+      Object.defineProperty(ScreenOrientation.prototype, 'lock', {
+        configurable: true,
+        value: (how) => { window.asked.sideways.push(how); return Promise.resolve(); },
+      });
+    }
+  });
   let release;
   const held = new Promise((ok) => { release = ok; });
   await context.route(/partywalk\.wasm$/, async (route) => { await held; await route.continue(); });
@@ -99,10 +116,26 @@ async function onlyCache(tab, name, when) {
   await frame;
   await tab.waitForSelector('#loading', { state: 'hidden', timeout: 10000 })
     .catch(() => fail('the loading screen stays over the first frame'));
-  // The first tap asks for the whole screen (headless Chromium grants it).
-  const asked = tab.next(/^full screen$|^the browser keeps its own screen/, 10, 'full screen asked for');
+  // The first tap asks for the whole screen (headless Chromium grants it), held sideways.
+  const sideways = tab.next(/^held sideways$/, 10, 'the screen held sideways');
   await tab.touchscreen.tap(422, 195);
-  await asked;
+  await sideways;
+  // The player leaves full screen: a later tap asks for nothing again.
+  await tab.evaluate(() => document.exitFullscreen());
+  await tab.touchscreen.tap(422, 195);
+  await tab.waitForTimeout(1000);
+  const asked = await tab.evaluate(() => window.asked);
+  if (asked.whole !== 1 || JSON.stringify(asked.sideways) !== '["landscape"]')
+    fail(`after two taps the page asked for the whole screen ${asked.whole} times, to hold it ${asked.sideways}`);
+  // A fault after the first frame is no failed start: the game goes on, and the page says nothing.
+  await tab.evaluate(() => {
+    setTimeout(() => { throw new Error('a late fault'); });
+    Promise.reject(new Error('a late rejection'));
+  });
+  await tab.waitForTimeout(500);
+  const said = tab.lines.filter((line) => /could not start/.test(line));
+  if (said.length || await tab.evaluate(() => document.getElementById('loading').classList.contains('failed')))
+    fail(`a fault after the first frame is told as a failed start: ${said.join(' | ')}`);
   await context.close();
 }
 
@@ -197,6 +230,23 @@ async function onlyCache(tab, name, when) {
   await missing.goto(`${host.origin}/index.html`);
   const gone = await reasonShown(missing, 'a missing file');
   if (!/partywalk\.data could not be loaded \(404/.test(gone)) fail(`the reason for a missing file: "${gone}"`);
+  await context.close();
+}
+{
+  // A promise of the page's rejected before the first frame (the program held back): the
+  // reason shown is its message, or the reason itself where it is no error.
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  await context.route(/partywalk\.wasm$/, () => {});
+  for (const [what, reject, shown] of [
+    ['an error', () => { Promise.reject(new Error('the store went away')); }, 'the store went away'],
+    ['a text', () => { Promise.reject('no room left'); }, 'no room left'],
+  ]) {
+    const tab = await open(context);
+    await tab.goto(`${host.origin}/index.html`);
+    await tab.evaluate(reject);
+    const why = await reasonShown(tab, `a rejected promise (${what})`);
+    if (why !== `partywalk could not start${shown}`) fail(`the reason for a rejected promise (${what}): "${why}"`);
+  }
   await context.close();
 }
 
