@@ -9,17 +9,15 @@
 // replace the first's cache whole; with the host gone, a reload draws the menu and a tap opens
 // the first level, with its sounds.
 // Usage: node app_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
-import { chromium } from 'playwright-core';
 import { cp, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { writeWorker } from '../../platform/web/pack.mjs';
 import { decode } from './png.mjs';
+import { kPhone, launchChromium } from './phone.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
-const kPhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true,
-                 isMobile: true };
 const kSky = [110, 195, 240];  // the top of the menu's sky, the loading screen's too
 const kFirstLevel = { x: 422, y: 195 - 20 * 390 / 1080 };  // the menu's first button
 const kLater = /partywalk-later\.data$/;
@@ -35,11 +33,7 @@ function fail(message) {
 const near = (a, b, d) => a.every((v, k) => Math.abs(v - b[k]) <= d);
 
 const host = await serve(webDir);
-const browser = await chromium.launch({
-  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-});
+const browser = await launchChromium();
 
 // A tab whose console lines can be waited for: next(pattern, seconds, what).
 async function open(context) {

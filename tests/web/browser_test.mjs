@@ -8,11 +8,11 @@
 // says goodbye and offers the game again, and nothing is logged as an error. Every wait is for
 // the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
-import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { decode } from './png.mjs';
+import { kPhone, launchChromium } from './phone.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const kCanvasHeight = 1080;       // canvas units: the height fixes the scale
@@ -27,14 +27,8 @@ function fail(message) {
 
 const { origin, server } = await serve(webDir);
 
-const browser = await chromium.launch({
-  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-});
-const context = await browser.newContext({
-  viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-});
+const browser = await launchChromium();
+const context = await browser.newContext(kPhone);
 const page = await context.newPage();
 const lines = [];
 const errors = [];

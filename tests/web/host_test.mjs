@@ -5,10 +5,10 @@
 // long message is cut at the limit; the recording's name keeps only safe characters; a quit
 // says goodbye, not that the game stopped. About 15 seconds, no countdown.
 // Usage: node host_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
-import { chromium } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
+import { kPhone, launchChromium } from './phone.mjs';
 
 const webDir = resolve(process.argv[2] || 'build/web');
 const kMessageUnits = 4096;  // a longer message is cut here
@@ -19,15 +19,8 @@ function fail(message) {
 }
 
 const host = await serve(webDir);
-const browser = await chromium.launch({
-  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-});
-const context = await browser.newContext({
-  viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-  serviceWorkers: 'block',
-});
+const browser = await launchChromium();
+const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
 const tab = await context.newPage();
 const lines = [], errors = [];
 tab.on('console', (m) => {
