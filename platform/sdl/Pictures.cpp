@@ -491,6 +491,13 @@ bool Pictures::sharpeningOnScreen() const {
     return false;
 }
 
+bool Pictures::Coming() const {
+    if (!rasteriser_) return sharpeningOnScreen();
+    for (const auto& [key, a] : art_)
+        if (a.inFlight && a.lastUsed == frame_) return true;
+    return false;
+}
+
 void Pictures::warmOne() {
     while (!warming_.empty()) {
         const ArtKey key = std::move(warming_.front());

@@ -69,6 +69,9 @@ public:
     // Takes what the workers finished (without workers: makes one picture on screen whole);
     // true when a picture on screen got sharper (repaint).
     bool Collect();
+    // A picture drawn in the last frame is still on its way to being whole (or, with
+    // workers, to its first version).
+    bool Coming() const;
     static constexpr std::chrono::milliseconds kCoarseDeadline{3000};
     static constexpr std::chrono::milliseconds kWholeDeadline{20000};
     static constexpr int kCoarseDivisor = 4;

@@ -408,6 +408,8 @@ bool SdlGame::Step() {
     return !finished();
 }
 
+bool SdlGame::picturesComing() const { return pictures_->Coming(); }
+
 namespace {
 
 // The pictures of an object and its children; with `opening`, only of those shown when the

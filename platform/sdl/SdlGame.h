@@ -122,6 +122,8 @@ public:
     bool suspended() const { return suspended_; }
     // A click is waiting for files still on their way (SdlOptions::filesComing).
     bool waitingForFiles() const { return heldClick_.get() != nullptr; }
+    // A picture of the last painted frame is still drawn from its preview or coarse version.
+    bool picturesComing() const;
 
     // Called once, after the first present.
     std::function<void()> onFirstPresent;
