@@ -17,6 +17,7 @@
 #include "app/DesktopHost.h"
 #include "app/Play.h"
 #include "app/Report.h"
+#include "platform/web/NanoSvgBands.h"
 #include "platform/web/WebEntry.h"
 
 namespace pw {
@@ -77,6 +78,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     web.windowWidth = int(cssWidth) + 1;
     web.windowHeight = int(cssHeight) + 1;
     web.noThreads = true;  // a page runs on one thread
+    web.svgBands = NanoSvgBands();
     web.filesComing = [] { return pw_web_files_coming() != 0; };
     web.soundAfterFirstFrame = true;  // a browser starts sound with the first tap anyway
     auto* run = new WebRun(options);

@@ -74,7 +74,7 @@ bool SdlGame::open(std::string* error) {
 
     pictures_ = std::make_unique<Pictures>(renderer_, options_.assetsDir, options_.artCacheDir);
     if (options_.noThreads) {
-        pictures_->PreviewFirst();
+        pictures_->PreviewFirst(options_.svgBands);
     } else {
         // A frame waits for its pictures only while nobody has asked the game to end.
         pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
@@ -375,7 +375,11 @@ bool SdlGame::Step() {
     if (presented_ > 0 && prefetchedFor_ != shownScene_ &&
         frameStart - std::max(firstPresent_, shownSceneSince_) >= kPrefetchAfter)
         prefetch();
-    if (pictures_->Collect()) redrawAll();
+    // What the workers finished is put in before the frame is drawn. A page's own rasterising
+    // (its one thread) waits until the frame with the player's input is on screen, and then
+    // makes the pictures of that frame sharper within its budget.
+    const bool collectFirst = pictures_->workers();
+    if (collectFirst && pictures_->Collect()) redrawAll();
     buildFrame(turned);
     engine_->CollectAudibleLoops(loops_);
     audio_->Sync(loops_);
@@ -405,6 +409,7 @@ bool SdlGame::Step() {
         }
         if (lastFrame) done_ = true;
     }
+    if (!collectFirst && pictures_->Collect()) redrawAll();
     return !finished();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/Overlays.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/SvgBands.h"
 
 namespace pw {
 
@@ -44,8 +45,10 @@ struct SdlOptions {
     // pushes its input there); returning false ends the loop as a quit does.
     std::function<bool()> beforeEvents;
     // No threads to spare (a page): the pictures are drawn from their previews first and made
-    // whole one a frame after that, so no frame waits for the whole art (Pictures::PreviewFirst).
+    // whole a few bands of rows a frame after that, by `svgBands` (SDL_image's, whole in one
+    // band, when null), so no frame waits for the whole art (Pictures::PreviewFirst).
     bool noThreads = false;
+    std::shared_ptr<SvgBands> svgBands;
     // A page fetches the files only the levels need (their scenes and art, and the sounds)
     // after its first frame. While this says they are still on their way, a click waits for
     // them (waitingForFiles: the page shows its loading look) and runs once they are in, and a

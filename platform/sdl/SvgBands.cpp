@@ -1,0 +1,87 @@
+#include "platform/sdl/SvgBands.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pw {
+
+SvgBands::Job::Job(int w, int h) : w_(w), h_(h), pixels_(std::size_t(w) * std::size_t(h) * 4) {}
+
+int SvgBands::Job::Rows(int rows) {
+    if (whole()) return made_;
+    const std::size_t pitch = std::size_t(w_) * 4;
+    unsigned char* dst = pixels_.data() + std::size_t(made_) * pitch;
+    const int made = std::clamp(rasterise(made_, std::clamp(rows, 1, h_ - made_), dst), 1, h_ - made_);
+    for (std::size_t i = 3, end = std::size_t(made) * pitch; opaque_ && i < end; i += 4)
+        opaque_ = dst[i] == 0xFF;
+    made_ += made;
+    return made_;
+}
+
+namespace {
+
+class WholeSvg final : public SvgBands {
+    class Whole final : public Job {
+    public:
+        explicit Whole(SDL_Surface* s) : Job(s->w, s->h), surface_(s) {}
+        ~Whole() override { SDL_FreeSurface(surface_); }
+
+    private:
+        int rasterise(int y0, int, unsigned char* dst) override {
+            const std::size_t row = std::size_t(width()) * 4;
+            for (int y = y0; y < height(); ++y)
+                std::memcpy(dst + std::size_t(y - y0) * row,
+                            static_cast<const unsigned char*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch, row);
+            SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+            return height() - y0;
+        }
+        SDL_Surface* surface_;
+    };
+
+public:
+    std::unique_ptr<Job> Start(std::string_view source, int w, int h, std::string* why) override {
+        SDL_RWops* rw = SDL_RWFromConstMem(source.data(), int(source.size()));
+        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        // Its own pixel format (RGBA bytes): IMG_LoadSizedSVG_RW's.
+        if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+            SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            s = same;
+        }
+        if (!s) {
+            *why = IMG_GetError();
+            return nullptr;
+        }
+        return std::make_unique<Whole>(s);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<SvgBands> WholeSvgBands() { return std::make_shared<WholeSvg>(); }
+
+bool BandPace::Step(SvgBands::Job& job, double deadline, const std::function<double()>& clock) {
+    for (double now = clock(); !job.whole();) {
+        int rows = rows_;
+        if (perRow_ > 0.0) rows = std::clamp(int((deadline - now) / perRow_), 1, rows_);
+        const int before = job.rowsMade();
+        const int made = job.Rows(rows) - before;
+        const double end = clock();
+        // A band cut short at the bottom says nothing of the next. Each band flattens the
+        // shapes it crosses afresh, so a short band costs more a row: the estimate errs
+        // towards shorter frames.
+        if (made == rows) {
+            perRow_ = std::max(end - now, 1e-9) / made;
+            rows_ = std::clamp(int(target_ / perRow_), std::max(1, rows_ / 2), rows_ * 2);
+        }
+        now = end;
+        if (now + perRow_ > deadline) break;
+    }
+    return job.whole();
+}
+
+}  // namespace pw
