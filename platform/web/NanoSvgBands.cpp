@@ -63,7 +63,8 @@ private:
 
     // Whether any pixel of rows [top, bottom) may be touched by the shape: its bounds (of its
     // path, in the picture's units) widened by its stroke, as far as a miter, a square cap or
-    // a round join reaches, and a pixel of smoothing. Bounds that are no numbers reach.
+    // a round join reaches, and two pixels to spare for rounding. Bounds that are no numbers
+    // reach.
     bool reaches(const NSVGshape& s, int top, int bottom) const {
         float margin = 2.0f;
         if (s.stroke.type != NSVG_PAINT_NONE)
