@@ -380,11 +380,38 @@ bool Pictures::startSharpening(const ArtKey& key, Art& a) {
         --sharpening_;
         return false;
     }
-    making_ = std::make_unique<Making>();
+    if (!(making_ = making(a.path, std::move(job)))) {
+        a.sharpen = false;
+        --sharpening_;
+        return false;
+    }
     making_->art = &a;
     making_->key = key;
-    making_->job = std::move(job);
     return true;
+}
+
+std::unique_ptr<Pictures::Making> Pictures::making(const std::string& path, std::unique_ptr<SvgBands::Job> job) {
+    auto m = std::make_unique<Making>();
+    m->texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, job->width(), job->height());
+    if (!m->texture) {
+        reportOnce(path, SDL_GetError());
+        return nullptr;
+    }
+    m->job = std::move(job);
+    return m;
+}
+
+void Pictures::upload(Making& m) {
+    const SvgBands::Job& job = *m.job;
+    const int rows = job.rowsMade() - m.uploaded, pitch = job.width() * 4;
+    if (rows <= 0 || !m.texture) return;
+    const SDL_Rect band{0, m.uploaded, job.width(), rows};
+    if (SDL_UpdateTexture(m.texture, &band, job.pixels().data() + std::size_t(m.uploaded) * std::size_t(pitch), pitch) != 0) {
+        reportOnce(m.key.path, SDL_GetError());
+        SDL_DestroyTexture(m.texture);
+        m.texture = nullptr;
+    }
+    m.uploaded = job.rowsMade();
 }
 
 bool Pictures::startMaking() {
@@ -401,10 +428,8 @@ bool Pictures::startMaking() {
         const std::optional<std::string> source = readPicture(key.path);
         std::string why;
         std::unique_ptr<SvgBands::Job> job = source ? bands_->Start(*source, w, h, &why) : nullptr;
-        if (!job) continue;  // said when it is drawn
-        making_ = std::make_unique<Making>();
+        if (!job || !(making_ = making(key.path, std::move(job)))) continue;  // said when it is drawn
         making_->key = std::move(key);
-        making_->job = std::move(job);
         return true;
     }
     return false;
@@ -428,7 +453,8 @@ bool Pictures::finishMaking() {
     std::unique_ptr<Making> done = std::move(making_);
     const SvgBands::Job& job = *done->job;
     const int w = done->art ? done->art->rasterW : 0, h = done->art ? done->art->rasterH : 0;
-    SDL_Texture* texture = textureOfJob(done->key.path, job);
+    upload(*done);
+    SDL_Texture* texture = std::exchange(done->texture, nullptr);  // null: its upload failed, and said so
     if (!done->art) {
         if (!texture) return false;
         Art a;
@@ -460,7 +486,11 @@ bool Pictures::makeUntil(double deadline) {
     do {
         if (making_ && !stillWanted()) making_.reset();
         if (!making_ && !startMaking()) break;
-        if (!making_->pace.Step(*making_->job, deadline, clock_)) break;
+        const bool whole = making_->pace.Step(*making_->job, deadline, clock_);
+        if (!whole) {
+            upload(*making_);
+            break;
+        }
         sharper = finishMaking() || sharper;
     } while (clock_() < deadline);
     return sharper;

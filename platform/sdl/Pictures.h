@@ -161,12 +161,26 @@ private:
     void placeSvg(Art& a, const std::string& path, int w, int h);
     // Without workers, after PreviewFirst: a picture made a band at a time; `art` is the one it
     // sharpens, null for one asked for by Prefetch (`key`), which gets an art once whole.
+    // Its texture takes each band as it is made, so that no frame uploads the whole picture;
+    // it is drawn only once whole.
     struct Making {
         Art* art = nullptr;
         ArtKey key;
         std::unique_ptr<SvgBands::Job> job;
         BandPace pace{kFrameBudget};
+        SDL_Texture* texture = nullptr;
+        int uploaded = 0;  // rows of the texture from the job
+        Making() = default;
+        Making(const Making&) = delete;
+        Making& operator=(const Making&) = delete;
+        ~Making() {
+            if (texture) SDL_DestroyTexture(texture);
+        }
     };
+    // A Making of `job` with its texture; null after saying why not.
+    std::unique_ptr<Making> making(const std::string& path, std::unique_ptr<SvgBands::Job> job);
+    // The rows made since the last upload, into the texture.
+    void upload(Making& m);
     // Bands of the pictures to make until `deadline`; true when one on screen got sharper.
     bool makeUntil(double deadline);
     // Starts making the art at `key` whole; false, with it left as it is, when it cannot be.

@@ -13,11 +13,13 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
@@ -150,7 +152,11 @@ private:
     void coverDisplay();
     bool finished() const;
     bool portrait() const;
+    // Lists the scenes whose pictures to ready for what comes after the scene shown.
     void prefetch();
+    // Reads the next scene listed and readies its pictures: one a frame, since reading a scene
+    // takes a while on a phone's one thread.
+    void prefetchOne();
     void buildFrame(bool portrait);
     void paint();      // the draw list, over the frame on screen where that one is kept
     void redrawAll();  // the next frame is painted whole
@@ -192,6 +198,7 @@ private:
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
+    std::deque<std::pair<std::string, bool>> prefetching_;  // scenes (openings only?) still to read
     double firstPresent_ = 0.0;
     bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;
