@@ -251,11 +251,14 @@ async function onlyCache(tab, name, when) {
 // [SECTION] A failed start says why on the page
 {
   const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
-  const bad = await open(context);
-  await bad.goto(`${host.origin}/index.html?ad-result=sometimes`);
-  const why = await reasonShown(bad, 'a bad URL parameter');
-  if (!/could not start/.test(why) || !/ad-result/.test(why) || !/sometimes/.test(why))
-    fail(`the reason for a bad ad-result: "${why}"`);
+  for (const [value, said] of [['sometimes', '--ad-result: sometimes not in {reward,fail,none}'],
+                                ['', '--ad-result: 1 required RESULT missing']]) {
+    const bad = await open(context);
+    await bad.goto(`${host.origin}/index.html?ad-result=${value}`);
+    const why = await reasonShown(bad, `?ad-result=${value}`);
+    if (!/could not start/.test(why) || !why.includes(said)) fail(`the reason for ?ad-result=${value}: "${why}"`);
+    await bad.close();
+  }
 
   await context.route(/partywalk\.data$/, (route) => route.fulfill({ status: 404, body: '' }));
   const missing = await open(context);
