@@ -56,7 +56,7 @@ public:
     // go with the work done on it. `bands`: SDL_image's, whole in one band, unless given;
     // `clock`: seconds, steady, for the budget.
     void PreviewFirst(std::shared_ptr<SvgBands> bands = nullptr, std::function<double()> clock = {});
-    static constexpr double kFrameBudget = 0.006;
+    static constexpr double kFrameBudget = 0.008;
     // Art read from the cache is kept as its runs (ArtRuns), not as a texture, for a painter
     // that draws them straight into the pixels its renderer draws into
     // (Painter::DrawStraightInto): a tenth of the memory for flat art.

@@ -29,59 +29,117 @@ namespace pw {
 
 namespace {
 
-// A band of rows is nanosvg's whole-picture rasterising of a picture moved up by the band's
-// top (ty = -top) into a picture as tall as the band. Two rows above it and one below are made
-// with it and thrown away: nanosvg fills a transparent pixel with the colour of its opaque
-// neighbours, above and below too, and leaves out the first row's neighbour. Only the shapes
-// that reach into the band are given to it, since it flattens every shape it is given.
+// A band of rows is what nanosvg's nsvgRasterize makes of the picture moved up by the band's
+// top (ty = -top) in a picture as tall as the band, done here with nanosvg's own steps so that
+// the shapes are flattened into edges once, not for every band: each band takes the edges that
+// reach into it, moved up as nsvgRasterize moves them, sorts and fills them, shape by shape,
+// with the paint each shape was given once. Two rows above the band and one below are made with
+// it and thrown away: nanosvg fills a transparent pixel with the colour of its opaque
+// neighbours, above and below too, and leaves out the first row's neighbour.
 class NanoJob final : public SvgBands::Job {
 public:
-    NanoJob(NSVGimage* image, NSVGrasterizer* rasteriser, float scale, int w, int h)
-        : Job(w, h), image_(image), rasteriser_(rasteriser), scale_(scale) {
-        for (NSVGshape* s = image->shapes; s; s = s->next) shapes_.push_back(s);
+    NanoJob(NSVGimage* image, NSVGrasterizer* r, float scale, int w, int h)
+        : Job(w, h), image_(image), r_(r), scale_(scale) {
+        for (NSVGshape* shape = image->shapes; shape; shape = shape->next) {
+            if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+            if (shape->fill.type != NSVG_PAINT_NONE) {
+                flatten(shape, false);
+                nsvg__initPaint(&passes_.back().paint, &shape->fill, shape->opacity);
+                passes_.back().fillRule = shape->fillRule;
+            }
+            if (shape->stroke.type != NSVG_PAINT_NONE && (shape->strokeWidth * scale) > 0.01f) {
+                flatten(shape, true);
+                nsvg__initPaint(&passes_.back().paint, &shape->stroke, shape->opacity);
+                passes_.back().fillRule = NSVG_FILLRULE_NONZERO;
+            }
+        }
     }
     ~NanoJob() override {
-        relink(shapes_);  // whole again, for nsvgDelete to free every shape
-        nsvgDeleteRasterizer(rasteriser_);
+        nsvgDeleteRasterizer(r_);
         nsvgDelete(image_);
     }
 
 private:
+    // A shape's fill or stroke: its edges in pixels (before nsvgRasterize moves them) and the
+    // rows they span.
+    struct Pass {
+        std::vector<NSVGedge> edges;
+        float top = 0.0f, bottom = 0.0f;
+        NSVGcachedPaint paint{};
+        char fillRule = NSVG_FILLRULE_NONZERO;
+    };
+
+    void flatten(NSVGshape* shape, bool stroke) {
+        nsvg__resetPool(r_);
+        r_->freelist = nullptr;
+        r_->nedges = 0;
+        if (stroke) nsvg__flattenShapeStroke(r_, shape, scale_);
+        else nsvg__flattenShape(r_, shape, scale_);
+        Pass& pass = passes_.emplace_back();
+        pass.edges.assign(r_->edges, r_->edges + r_->nedges);
+        pass.top = pass.edges.empty() ? 0.0f : pass.edges.front().y0;
+        pass.bottom = pass.top;
+        for (const NSVGedge& e : pass.edges) {
+            pass.top = std::min({pass.top, e.y0, e.y1});
+            pass.bottom = std::max({pass.bottom, e.y0, e.y1});
+        }
+    }
+
     int rasterise(int y0, int rows, unsigned char* dst) override {
         const int w = width(), y1 = y0 + rows;
-        const int top = std::max(0, y0 - 2), bottom = std::min(height(), y1 + 1);
-        std::vector<NSVGshape*> reaching;
-        for (NSVGshape* s : shapes_)
-            if (reaches(*s, top, bottom)) reaching.push_back(s);
-        relink(reaching);
+        const int top = std::max(0, y0 - 2), bottom = std::min(height(), y1 + 1), tall = bottom - top;
         const std::size_t pitch = std::size_t(w) * 4;
-        band_.resize(std::size_t(bottom - top) * pitch);
-        nsvgRasterize(rasteriser_, image_, 0.0f, -float(top), scale_, band_.data(), w, bottom - top, int(pitch));
+        band_.assign(std::size_t(tall) * pitch, 0);
+        if (w > r_->cscanline) {
+            r_->cscanline = w;
+            r_->scanline = static_cast<unsigned char*>(std::realloc(r_->scanline, std::size_t(w)));
+            if (!r_->scanline) r_->cscanline = 0;
+        }
+        r_->bitmap = band_.data();
+        r_->width = w;
+        r_->height = tall;
+        r_->stride = int(pitch);
+        // Sample lines are at y * 5 + 0.5 ... tall * 5 - 0.5 of the moved edges: an edge that
+        // ends above the first or starts below the last is never reached.
+        const float ty = -float(top), first = 0.0f, last = float(tall * NSVG__SUBSAMPLES);
+        for (Pass& pass : passes_) {
+            if (!r_->scanline || (ty + pass.bottom) * NSVG__SUBSAMPLES <= first ||
+                (ty + pass.top) * NSVG__SUBSAMPLES >= last)
+                continue;
+            r_->nedges = 0;
+            for (const NSVGedge& e : pass.edges) {
+                NSVGedge moved = e;
+                moved.x0 = 0.0f + e.x0;
+                moved.y0 = (ty + e.y0) * NSVG__SUBSAMPLES;
+                moved.x1 = 0.0f + e.x1;
+                moved.y1 = (ty + e.y1) * NSVG__SUBSAMPLES;
+                if (moved.y1 <= first || moved.y0 >= last) continue;
+                if (r_->nedges + 1 > r_->cedges) {
+                    r_->cedges = r_->cedges > 0 ? r_->cedges * 2 : 64;
+                    r_->edges = static_cast<NSVGedge*>(std::realloc(r_->edges, sizeof(NSVGedge) * std::size_t(r_->cedges)));
+                    if (!r_->edges) {
+                        r_->cedges = r_->nedges = 0;
+                        break;
+                    }
+                }
+                r_->edges[r_->nedges++] = moved;
+            }
+            if (r_->nedges == 0) continue;
+            nsvg__resetPool(r_);
+            r_->freelist = nullptr;
+            std::qsort(r_->edges, std::size_t(r_->nedges), sizeof(NSVGedge), nsvg__cmpEdge);
+            nsvg__rasterizeSortedEdges(r_, 0.0f, ty, scale_, &pass.paint, pass.fillRule);
+        }
+        nsvg__unpremultiplyAlpha(band_.data(), w, tall, int(pitch));
+        r_->bitmap = nullptr;
         std::memcpy(dst, band_.data() + std::size_t(y0 - top) * pitch, std::size_t(rows) * pitch);
         return rows;
     }
 
-    // Whether any pixel of rows [top, bottom) may be touched by the shape: its bounds (of its
-    // path, in the picture's units) widened by its stroke, as far as a miter, a square cap or
-    // a round join reaches, and two pixels to spare for rounding. Bounds that are no numbers
-    // reach.
-    bool reaches(const NSVGshape& s, int top, int bottom) const {
-        float margin = 2.0f;
-        if (s.stroke.type != NSVG_PAINT_NONE)
-            margin += s.strokeWidth * scale_ * 0.5f * std::max(s.miterLimit, 1.5f);
-        return !(s.bounds[3] * scale_ + margin < float(top) || s.bounds[1] * scale_ - margin > float(bottom));
-    }
-
-    void relink(const std::vector<NSVGshape*>& shapes) {
-        image_->shapes = shapes.empty() ? nullptr : shapes.front();
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            shapes[i]->next = i + 1 < shapes.size() ? shapes[i + 1] : nullptr;
-    }
-
     NSVGimage* image_;
-    NSVGrasterizer* rasteriser_;
+    NSVGrasterizer* r_;
     float scale_;
-    std::vector<NSVGshape*> shapes_;  // in the order they are drawn
+    std::vector<Pass> passes_;  // in the order they are drawn
     std::vector<unsigned char> band_;
 };
 
