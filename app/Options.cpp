@@ -101,10 +101,10 @@ std::string ParsePlayArguments(std::span<const char* const> args, PlayOptions& o
             if (row.value.empty()) {
                 if (joined) return std::string(row.name) + ": takes no value";
             } else if (!joined) {
-                if (i + 1 == args.size()) return std::string(row.name) + ": needs a " + std::string(row.value);
+                if (i + 1 == args.size()) return std::string(row.name) + ": " + row.Missing();
                 value = args[++i];
             }
-            const std::string why = row.take(into, value);
+            const std::string why = row.Take(into, value);
             return why.empty() ? "" : std::string(row.name) + ": " + why;
         };
         bool known = false;

@@ -31,7 +31,7 @@ CLI::Option* addOption(CLI::App& app, Options& options, const pw::OptionRow<Opti
         ->check(CLI::Validator(
             [&row](std::string& value) {
                 Options scratch;
-                return row.take(scratch, value);
+                return row.Take(scratch, value);
             },
             ""));
 }

@@ -1,8 +1,10 @@
 #include "platform/sdl/Painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "engine/AssetFile.h"
@@ -231,11 +233,26 @@ bool Painter::drawRuns(const ArtRuns& runs, const SDL_Rect& r) {
         if (!SDL_IntersectRect(&shown, &clip, &shown)) return true;
     }
     const int x0 = shown.x - r.x, y0 = shown.y - r.y, x1 = x0 + shown.w, y1 = y0 + shown.h;
-    // Rows not opaque where they show are blended, as a texture would be: a picture with more
-    // than an antialiased edge of them is better drawn from one.
+    // The rows that show, cut into bands alike, written or blended. Rows not opaque where they
+    // show are blended, as a texture would be: a picture with more than an antialiased edge of
+    // them is better drawn from one. So few bands are blended, with an opaque one between two.
+    struct Band {
+        int y, end;
+        bool opaque;
+    };
+    std::array<Band, 2 * kMostBlendedRows + 1> bands;
+    std::size_t count = 0;
     int translucent = 0;
-    for (int y = y0; y < y1 && translucent <= kMostBlendedRows; ++y) translucent += !runs.Opaque(x0, y, x1, y + 1);
-    if (translucent > kMostBlendedRows) return false;
+    for (int y = y0; y < y1;) {
+        const bool opaque = runs.Opaque(x0, y, x1, y + 1);
+        int end = y + 1;
+        while (end < y1 && (opaque || translucent + end - y <= kMostBlendedRows) &&
+               runs.Opaque(x0, end, x1, end + 1) == opaque)
+            ++end;
+        if (!opaque && (translucent += end - y) > kMostBlendedRows) return false;
+        bands[count++] = {y, end, opaque};
+        y = end;
+    }
     if (translucent > 0 && (!scratch_ || scratch_->w < shown.w || scratch_->h < kMostBlendedRows)) {
         if (scratch_) SDL_FreeSurface(scratch_);
         scratch_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(shown.w, 64), kMostBlendedRows, 32, kRunsFormat);
@@ -245,27 +262,26 @@ bool Painter::drawRuns(const ArtRuns& runs, const SDL_Rect& r) {
 
     const ArtRuns::Layout layout{f.Rshift, f.Gshift, f.Bshift, rest};
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
-    for (int y = y0; y < y1;) {
-        // A band of rows alike, written or blended.
-        const bool opaque = runs.Opaque(x0, y, x1, y + 1);
-        int end = y + 1;
-        while (end < y1 && end - y < (opaque ? y1 : kMostBlendedRows) && runs.Opaque(x0, end, x1, end + 1) == opaque) ++end;
-        SDL_Rect onto{shown.x, r.y + y, shown.w, end - y};
-        if (opaque) {
-            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return true;
-            auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(onto.y) * target->pitch + onto.x * 4;
-            runs.Copy(x0, y, x1, end, at, target->pitch, layout);
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        } else {
-            runs.Copy(x0, y, x1, end, scratch_->pixels, scratch_->pitch);
-            SDL_Rect from{0, 0, onto.w, onto.h}, keep{};
-            SDL_GetClipRect(target, &keep);
-            SDL_SetClipRect(target, nullptr);
-            SDL_BlitSurface(scratch_, &from, target, &onto);
-            SDL_SetClipRect(target, &keep);
-        }
-        y = end;
+    // The opaque bands are written under one lock, taken before anything is drawn; the others
+    // are blended once it is let go, as a blit wants.
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    for (const Band& band : std::span(bands.data(), count)) {
+        if (!band.opaque) continue;
+        auto* at = static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(r.y + band.y) * target->pitch + shown.x * 4;
+        runs.Copy(x0, band.y, x1, band.end, at, target->pitch, layout);
     }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (translucent == 0) return true;
+    SDL_Rect keep{};
+    SDL_GetClipRect(target, &keep);
+    SDL_SetClipRect(target, nullptr);
+    for (const Band& band : std::span(bands.data(), count)) {
+        if (band.opaque) continue;
+        runs.Copy(x0, band.y, x1, band.end, scratch_->pixels, scratch_->pitch);
+        SDL_Rect from{0, 0, shown.w, band.end - band.y}, onto{shown.x, r.y + band.y, shown.w, band.end - band.y};
+        SDL_BlitSurface(scratch_, &from, target, &onto);
+    }
+    SDL_SetClipRect(target, &keep);
     return true;
 }
 

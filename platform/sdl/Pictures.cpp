@@ -202,18 +202,33 @@ SDL_Surface* Pictures::decode(const std::string& path, std::string_view bytes) {
 // The format SDL_image rasterises SVG into; cached pixels are kept in it.
 constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
-SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
-    const int w = runs.width(), h = runs.height();
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+namespace {
+
+// A w x h streaming texture whose locked pixels `fill(pixels, pitch)` writes; null, with no
+// texture left over, when it cannot be made or locked or when `fill` says it wrote nothing.
+template <class Fill>
+SDL_Texture* FilledTexture(SDL_Renderer* renderer, int w, int h, Fill fill) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
         if (texture) SDL_DestroyTexture(texture);
         return nullptr;
     }
-    runs.Copy(0, 0, w, h, pixels, pitch);
+    const bool filled = fill(pixels, pitch);
     SDL_UnlockTexture(texture);
-    return texture;
+    if (filled) return texture;
+    SDL_DestroyTexture(texture);
+    return nullptr;
+}
+
+}  // namespace
+
+SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
+    return FilledTexture(renderer_, runs.width(), runs.height(), [&](void* pixels, int pitch) {
+        runs.Copy(0, 0, runs.width(), runs.height(), pixels, pitch);
+        return true;
+    });
 }
 
 bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
@@ -229,20 +244,12 @@ bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
             return a.runs || a.texture;
         }
         // Stored as plain pixels (or damaged: then this reads nothing either).
-        texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-            if (texture) SDL_DestroyTexture(texture);
-            return false;
-        }
-        const bool read = cache_->Read(key, w, h, pixels, pitch);
-        a.opaque = read && OpaqueRows(pixels, pitch, w, h);
-        SDL_UnlockTexture(texture);
-        if (read) {
-            a.texture = texture;
-            return true;
-        }
+        a.texture = FilledTexture(renderer_, w, h, [&](void* pixels, int pitch) {
+            const bool read = cache_->Read(key, w, h, pixels, pitch);
+            a.opaque = read && OpaqueRows(pixels, pitch, w, h);
+            return read;
+        });
+        return a.texture != nullptr;
     } else {
         std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
         if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return false;

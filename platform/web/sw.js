@@ -11,16 +11,22 @@ const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).pa
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     // Every file first, each checked against this build's hash (a host halfway through an
-    // upload would otherwise give a mix); then the cache, in one go.
+    // upload would otherwise give a mix); then the cache, in one go. The page has just loaded
+    // most of them, so the browser's own copy is taken where it is this build's, and only a
+    // file it lacks or holds of another build is asked of the host.
     const fetched = await Promise.all(Object.entries(kFiles).map(async ([name, hash]) => {
-      const response = await fetch(name, { cache: 'no-cache' });
-      if (!response.ok) throw new Error(`${name}: ${response.status}`);
-      const body = await response.arrayBuffer();
-      if (hex(await crypto.subtle.digest('SHA-256', body)) !== hash)
-        throw new Error(`${name} is not this build's`);
-      // The body is stored as it was decoded: of the headers only its type still holds.
-      const type = response.headers.get('content-type') || 'application/octet-stream';
-      return [name, new Response(body, { headers: { 'content-type': type } })];
+      const read = async (cache) => {
+        const response = await fetch(name, { cache });
+        if (!response.ok) throw new Error(`${name}: ${response.status}`);
+        const body = await response.arrayBuffer();
+        const ours = hex(await crypto.subtle.digest('SHA-256', body)) === hash;
+        // The body is stored as it was decoded: of the headers only its type still holds.
+        const type = response.headers.get('content-type') || 'application/octet-stream';
+        return ours && new Response(body, { headers: { 'content-type': type } });
+      };
+      const response = (await read('force-cache')) || (await read('reload'));
+      if (!response) throw new Error(`${name} is not this build's`);
+      return [name, response];
     }));
     const cache = await caches.open(kCache);
     await Promise.all(fetched.map(([name, response]) => cache.put(name, response)));

@@ -46,8 +46,9 @@ TEST(PlayArguments, SayWhatIsWrong) {
     const std::string bound = "--exit-after-frames: expected a whole number of frames from 0 to 1000000000";
     const std::pair<std::vector<const char*>, std::string> cases[] = {
         {{"--ad-result", "sometimes"}, "--ad-result: sometimes not in {reward,fail,none}"},
-        {{"--ad-result="}, "--ad-result:  not in {reward,fail,none}"},
-        {{"--record"}, "--record: needs a FILE"},
+        {{"--ad-result="}, "--ad-result: 1 required RESULT missing"},
+        {{"--ad-result", ""}, "--ad-result: 1 required RESULT missing"},
+        {{"--record"}, "--record: 1 required FILE missing"},
         {{"--verbose=yes"}, "--verbose: takes no value"},
         {{"--window", "12"}, "--window: expected WIDTHxHEIGHT, as 1280x720"},
         {{"--window", "0x10"}, "--window: expected WIDTHxHEIGHT, as 1280x720"},

@@ -246,16 +246,19 @@ TEST(PartywalkCommandLine, UsageErrorsSayWhatIsWrong) {
     }
 }
 
-// The page reads the game's options without CLI11 (app/Options.h); a bad value is the same
-// mistake, said the same way, on both.
+// The page reads the game's options without CLI11 (app/Options.h); a bad or missing value is
+// the same mistake, said the same way, on both. (The page gives ?ad-result= as an empty value.)
 TEST(PartywalkCommandLine, ABadValueIsSaidAsThePageSaysIt) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"--ad-result", "sometimes"}, {"--window", "12"}, {"--exit-after-frames", "2.5"}};
-    for (const auto& [name, value] : cases) {
-        SCOPED_TRACE(name);
-        auto o = partywalk(std::string(name) + " " + value);
+    const std::vector<const char*> cases[] = {
+        {"--ad-result", "sometimes"}, {"--window", "12"}, {"--exit-after-frames", "2.5"},
+        {"--ad-result", ""},          {"--window", ""},   {"--record"}};
+    for (const auto& args : cases) {
+        std::string line;
+        for (const char* arg : args) line += std::string(line.empty() ? "'" : " '") + arg + "'";
+        SCOPED_TRACE(line);
+        auto o = partywalk(line);
         pw::PlayOptions options;
-        const std::string page = pw::ParsePlayArguments(std::vector<const char*>{name, value}, options);
+        const std::string page = pw::ParsePlayArguments(args, options);
         EXPECT_EQ(o.status, 2);
         EXPECT_FALSE(page.empty());
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), page);

@@ -5,9 +5,9 @@
 // (through a failed fetch, tried again); the first tap, and it alone, asks for the whole screen
 // held sideways; a fault after the first frame is no failed start; a start that fails (a bad URL
 // parameter, a missing file, a rejected promise: its message) says why on the page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
-// service worker takes the page and keeps the build, every file of it; a second build's files
-// replace the first's cache whole; with the host gone, a reload draws the menu and a tap opens
-// the first level, with its sounds.
+// service worker takes the page and keeps the build, every file of it, none fetched twice; a
+// second build's files replace the first's cache whole, only the changed ones fetched again;
+// with the host gone, a reload draws the menu and a tap opens the first level, with its sounds.
 // Usage: node app_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { cp, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -254,6 +254,16 @@ const second = await mkdtemp(join(tmpdir(), 'partywalk-second-build-'));
   await tab.goto(`${appHost.origin}/index.html`);
   await frame;
 
+  // The worker takes the page and keeps this build, in one cache named after it. On a phone's
+  // network a file is fetched once: what the page loaded, the worker takes from the browser.
+  const cacheOf = async (dir) => `partywalk-${/partywalk-([0-9a-f]{16})/.exec(await readFile(join(dir, 'sw.js'), 'utf8'))[1]}`;
+  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 })
+    .catch(() => fail('the service worker did not take the page'));
+  const first = await cacheOf(webDir);
+  await onlyCache(tab, first, 'after the first load');
+  const twice = [...appHost.asked()].filter(([, n]) => n !== 1);
+  if (twice.length) fail(`on a first visit the host was asked for ${twice.map(([p, n]) => `${p} ${n} times`)}`);
+
   // The manifest and its icons, each decoded whole at the size it is listed with.
   const manifest = JSON.parse(await (await fetch(`${appHost.origin}/partywalk.webmanifest`)).text());
   for (const [field, value] of [['display', 'fullscreen'], ['orientation', 'landscape'],
@@ -279,12 +289,6 @@ const second = await mkdtemp(join(tmpdir(), 'partywalk-second-build-'));
   const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
   if (errors.length) fail(`Chromium would not install it: ${JSON.stringify(errors)}`);
 
-  // The worker takes the page and keeps this build, in one cache named after it.
-  const cacheOf = async (dir) => `partywalk-${/partywalk-([0-9a-f]{16})/.exec(await readFile(join(dir, 'sw.js'), 'utf8'))[1]}`;
-  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 })
-    .catch(() => fail('the service worker did not take the page'));
-  const first = await cacheOf(webDir);
-  await onlyCache(tab, first, 'after the first load');
 
   // A second build at the same address: its worker fills a cache of its own, and the first
   // build's is gone whole; a reload is the second build, every file of it.
@@ -293,9 +297,21 @@ const second = await mkdtemp(join(tmpdir(), 'partywalk-second-build-'));
   await writeFile(join(second, 'index.html'), page.replace('<title>', '<meta name="build" content="second">\n<title>'));
   await writeWorker(second);
   const next = await cacheOf(second);
+  const before = appHost.asked();
   appHost.setDir(second);
   await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await onlyCache(tab, next, 'after a second build');
+  // The browser's copies of the first build's files are checked, not trusted: a file that
+  // changed is fetched again, once, and only such a file (and the worker itself).
+  const changed = [];
+  for (const f of await readdir(second, { recursive: true }))
+    if (f !== 'sw.js' && (await stat(join(second, f))).isFile() &&
+        !(await readFile(join(second, f))).equals(await readFile(join(webDir, f))))
+      changed.push(`/${f} 1`);
+  const again = [...appHost.asked()].filter(([p, n]) => p !== '/sw.js' && n !== (before.get(p) || 0))
+    .map(([p, n]) => `${p} ${n - (before.get(p) || 0)}`);
+  if (JSON.stringify(again.sort()) !== JSON.stringify(changed.sort()))
+    fail(`for a second build the host was asked for [${again}], not for [${changed}]`);
   const kept = await tab.evaluate(async (name) => {
     const cache = await caches.open(name);
     const sizes = {};

@@ -67,6 +67,10 @@ TEST(Logcat, TheGamesFailedLoadsReachIt) {
                                        dir + "/scenes/" + scene, std::filesystem::copy_options::overwrite_existing);
         std::ofstream(dir + "/scenes/build.json") << (first ? R"({ "scenes": ["broken"] })"
                                                             : R"({ "scenes": ["menu", "broken"] })");
+        // The game's font, which the window loads as it opens: the scene is all that is broken.
+        std::filesystem::create_directories(dir + "/fonts");
+        std::filesystem::copy_file(PW_ASSETS_DIR "/fonts/partywalk-cjk.otf", dir + "/fonts/partywalk-cjk.otf",
+                                   std::filesystem::copy_options::overwrite_existing);
         RecordingHost host;
         std::vector<std::pair<LogcatPriority, std::string>> lines;
         LogcatReport logcat([&](LogcatPriority p, const std::string& line) { lines.emplace_back(p, line); });

@@ -167,12 +167,18 @@ TEST_F(PlayerStart, TheAssetsAreUnpackedWholeOncePerInstalledApk) {
         std::function<void()> between;
         const Tree& after;
         std::function<void(Tree&)> edit = {};  // what the second start leaves of `after`
+        std::string apk = "base.apk";          // where the first start's APK is
     };
     const auto kEdited = "edited after the copy";
+    std::string deep;  // an APK path, and so a stamp, longer than a kilobyte
+    for (char c = 'a'; c < 'f'; ++c) deep += std::string(250, c) + "/";
     const Case cases[] = {
         {"the same APK starts again: the copy is skipped", nullptr,
          [&] { Write(Unpacked() / "scenes/menu.json", kEdited); }, kFirst,
          [&](Tree& tree) { tree["scenes/menu.json"] = kEdited; }},
+        {"the same APK, its path longer than a kilobyte, starts again", nullptr,
+         [&] { Write(Unpacked() / "scenes/menu.json", kEdited); }, kFirst,
+         [&](Tree& tree) { tree["scenes/menu.json"] = kEdited; }, deep + "base.apk"},
         {"an update of another size, at the same time", nullptr,
          [this] {
              const auto time = fs::last_write_time(apkFile);
@@ -208,7 +214,7 @@ TEST_F(PlayerStart, TheAssetsAreUnpackedWholeOncePerInstalledApk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root);
-        Reinstall(kFirst);
+        Reinstall(kFirst, c.apk);
         Damage(c.damagedAtFirst);
 
         EXPECT_EQ(Unpack(), Unpacked().string());

@@ -20,10 +20,24 @@ namespace pw {
 namespace {
 
 // A painter on SDL's software renderer over a plain surface: no window needed. With
-// `straight`, cached art is drawn straight into the surface, as into a window's.
+// `straight`, cached art is drawn straight into the surface, as into a window's; with
+// `mustLock`, the surface is one that must be locked before its pixels are touched.
 struct Canvas {
-    explicit Canvas(Uint32 format = SDL_PIXELFORMAT_RGB888, const std::string& artCache = {}, bool straight = false) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, format);
+    explicit Canvas(Uint32 format = SDL_PIXELFORMAT_RGB888, const std::string& artCache = {}, bool straight = false,
+                    bool mustLock = false) {
+        if (mustLock) {
+            // RLE-encoded over pixels of its own, so that the renderer's drawing, which takes no
+            // lock, still lands in them.
+            own.resize(640 * 360);
+            surface = SDL_CreateRGBSurfaceWithFormatFrom(own.data(), 640, 360, 32, 640 * 4, format);
+            SDL_SetColorKey(surface, SDL_TRUE, 0x00FF00FF);
+            SDL_SetSurfaceRLE(surface, 1);
+            SDL_Surface* once = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, format);
+            SDL_BlitSurface(surface, nullptr, once, nullptr);  // which encodes it
+            SDL_FreeSurface(once);
+        } else {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, format);
+        }
         renderer = SDL_CreateSoftwareRenderer(surface);
         pictures = std::make_unique<Pictures>(renderer, PW_ASSETS_DIR, artCache);
         painter = std::make_unique<Painter>(renderer, *pictures);
@@ -44,6 +58,7 @@ struct Canvas {
                            std::size_t(surface->pitch) * surface->h) == 0;
     }
 
+    std::vector<Uint32> own;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Pictures> pictures;
@@ -115,16 +130,22 @@ TEST_F(PainterTest, AnInvalidatedFrameIsPaintedWhole) {
 }
 
 // Cached art drawn straight from its runs gives the pixels its texture gives: whole frames and
-// patched ones, a background cut by the view, a translucent walker, the background tinted.
+// patched ones, a background cut by the view, a translucent walker, the background tinted; on
+// a surface that must be locked, too (its edge rows are blended once it is let go).
 TEST_F(PainterTest, ArtDrawnStraightFromTheCacheLooksAsFromATexture) {
     const std::string cache = ::testing::TempDir() + "pw_painter_straight_" + std::to_string(::getpid());
     std::filesystem::remove_all(cache);
     Canvas(SDL_PIXELFORMAT_RGB888, cache).painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), false);
     std::vector<DrawItem> tinted = Frame(-450.0f, "倒计时39秒!");
     tinted[0].color = {200, 220, 255, 255};
-    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
-        const char* name = SDL_GetPixelFormatName(format);
-        Canvas straight(format, cache, true), textured(format, cache);
+    const std::pair<Uint32, bool> layouts[] = {{SDL_PIXELFORMAT_RGB888, false},
+                                               {SDL_PIXELFORMAT_ARGB8888, false},
+                                               {SDL_PIXELFORMAT_ABGR8888, false},
+                                               {SDL_PIXELFORMAT_RGB888, true}};
+    for (const auto& [format, mustLock] : layouts) {
+        const std::string name = std::string(SDL_GetPixelFormatName(format)) + (mustLock ? ", must be locked" : "");
+        Canvas straight(format, cache, true, mustLock), textured(format, cache);
+        ASSERT_EQ(SDL_MUSTLOCK(straight.surface), mustLock) << name;
         for (Canvas* c : {&straight, &textured}) c->painter->Paint(box, Frame(-700.0f, "倒计时40秒!"), true);
         EXPECT_TRUE(straight.SameAs(textured)) << name << ", the first frame";
         // 853 x 360 pixels shown: a texture would hold 1.2 MB.
@@ -133,6 +154,7 @@ TEST_F(PainterTest, ArtDrawnStraightFromTheCacheLooksAsFromATexture) {
         EXPECT_TRUE(straight.SameAs(textured)) << name << ", patched";
         for (Canvas* c : {&straight, &textured}) c->painter->Paint(box, tinted, false);
         EXPECT_TRUE(straight.SameAs(textured)) << name << ", tinted";
+        EXPECT_EQ(SDL_MUSTLOCK(straight.surface), mustLock) << name << ", at the end";
     }
     std::filesystem::remove_all(cache);
 }

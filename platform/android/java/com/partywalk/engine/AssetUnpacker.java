@@ -3,6 +3,7 @@ package com.partywalk.engine;
 import android.content.Context;
 import android.content.res.AssetManager;
 import android.util.Log;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
@@ -80,9 +81,10 @@ final class AssetUnpacker {
         try {
             InputStream in = new FileInputStream(stamp);
             try {
-                byte[] data = new byte[1024];
-                int n = in.read(data);
-                return n > 0 ? new String(data, 0, n, "UTF-8") : "";
+                ByteArrayOutputStream data = new ByteArrayOutputStream();
+                byte[] buffer = new byte[1024];
+                for (int n; (n = in.read(buffer)) > 0;) data.write(buffer, 0, n);
+                return data.toString("UTF-8");
             } finally {
                 in.close();
             }
