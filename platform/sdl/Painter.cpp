@@ -244,7 +244,8 @@ bool Painter::drawRuns(const ArtRuns& runs, const SDL_Rect& r) {
     std::size_t count = 0;
     int translucent = 0;
     for (int y = y0; y < y1;) {
-        const bool opaque = runs.Opaque(x0, y, x1, y + 1);
+        // Each row is asked once: the row that ended a band is of the other kind.
+        const bool opaque = count > 0 ? !bands[count - 1].opaque : runs.Opaque(x0, y, x1, y + 1);
         int end = y + 1;
         while (end < y1 && (opaque || translucent + end - y <= kMostBlendedRows) &&
                runs.Opaque(x0, end, x1, end + 1) == opaque)
