@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace pw {
 
 class Engine;
+class SvgBands;
 
 struct CommonOptions {
     std::string assets;                 // asset folder (build list, scenes, art, sounds, font)
@@ -32,6 +34,7 @@ struct PlayOptions {
     // Where SVG rasters are kept between runs (platform/sdl/ArtCache.h); nullopt: the default.
     std::optional<std::string> artCacheDir;
     bool noThreads = false;  // SdlOptions::noThreads (a page)
+    std::shared_ptr<SvgBands> svgBands;  // SdlOptions::svgBands (a page's)
     std::function<bool()> filesComing;  // SdlOptions::filesComing (a page)
     bool soundAfterFirstFrame = false;  // SdlOptions::soundAfterFirstFrame (a page)
 };

@@ -72,6 +72,7 @@ std::unique_ptr<PlaySession> PlaySession::Open(const PlayOptions& options, HostB
     sdl.screenshot = options.screenshot;
     sdl.verbose = options.verbose;
     sdl.noThreads = options.noThreads;
+    sdl.svgBands = options.svgBands;
     sdl.filesComing = options.filesComing;
     sdl.soundAfterFirstFrame = options.soundAfterFirstFrame;
     sdl.adOutcome = ToOutcome(options.adResult);

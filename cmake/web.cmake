@@ -20,17 +20,26 @@ foreach(t nlohmann_json::nlohmann_json FastFloat::fast_float)
 endforeach()
 set(FastFloat_FOUND TRUE)
 
-# Exceptions are off by default in emscripten; the game and its libraries use them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are off by default in emscripten; the game and its libraries use them. The
+# WebAssembly ones: emscripten's JavaScript exceptions route every call that has something to
+# undo (almost every call with a local that owns anything) through a JavaScript trampoline,
+# which is slow and swells the code. Debian's emscripten ships its C++ libraries built for them.
+# In the flags every target starts from: the test framework's targets set options of their own,
+# and one object built for the other kind of exceptions does not link.
+string(APPEND CMAKE_CXX_FLAGS " -fwasm-exceptions")
+string(APPEND CMAKE_C_FLAGS " -fwasm-exceptions")
+add_link_options(-fwasm-exceptions)
 
 if(NOT PW_CORE_ONLY)
   # A page is downloaded on a player's first visit, on a phone's network: its code is built for
   # size, across all of it at link time (-flto reaches the C++ library too, whose link-time
   # build emscripten ships), and wasm-opt and the JavaScript minifier run at -Oz. Faster to
   # fetch and to compile: on a phone the first frame waits mostly for those two.
-  add_compile_options(-Oz -flto)
-  add_link_options(-Oz -flto)
+  # INLINING_LIMIT=0: emscripten 3.1.6 turns -Oz into -fno-inline-functions, which keeps every
+  # one-line accessor of the C++ library a function of its own; the browser compiles each
+  # function the first time it is called, so the first frame paid for ~400 more of them.
+  add_compile_options(-Oz -flto -sINLINING_LIMIT=0)
+  add_link_options(-Oz -flto -sINLINING_LIMIT=0)
 
   set(PW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the built pages go")
 endif()

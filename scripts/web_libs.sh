@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and freetype for Emscripten from Debian's sources
-# of the versions the desktop links, statically, into a cache folder outside the checkout, and
-# prints that folder. Debian's emscripten ships no SDL2 ports and its frozen cache cannot build
-# them. The folder is keyed by the source versions, the emscripten version and this script, so
-# a change to any of them rebuilds and an unchanged machine (or CI cache) reuses it.
+# of the versions the desktop links, statically, into a cache folder outside the checkout (with
+# nanosvg's headers from SDL_image's source), and prints that folder. Debian's emscripten ships
+# no SDL2 ports and its frozen cache cannot build them. The folder is keyed by the source
+# versions, the emscripten version and this script, so a change to any of them rebuilds and an
+# unchanged machine (or CI cache) reuses it.
 # Usage: scripts/web_libs.sh   (PW_WEB_CACHE overrides the cache root; PW_JOBS the build jobs)
 source "$(dirname "$0")/lib/steps.sh"  # set -eEuo pipefail, and a failing step says so
 source "$(dirname "$0")/lib/apt_source.sh"  # pw_apt_source
@@ -73,8 +74,11 @@ build freetype "$(dir_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
 ft=$!
 build sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 wait "$ft"
+# Without SVG: the page rasterises its SVG art itself, with nanosvg, SDL_image's own SVG
+# rasteriser, over bands of rows (platform/web/NanoSvgBands.h); its two headers (zlib licence)
+# are installed from SDL_image's source for that.
 build sdl2_image "$(dir_of libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=OFF \
   -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
   -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \
@@ -89,6 +93,8 @@ build sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=
   -DFREETYPE_INCLUDE_DIRS="$staged/include/freetype2"
 wait "$img"
 wait "$mix"
+mkdir -p "$staged/include/nanosvg"
+cp "$(dir_of libsdl2-image)"/nanosvg.h "$(dir_of libsdl2-image)"/nanosvgrast.h "$staged/include/nanosvg/"
 
 touch "$staged/.done"
 rm -rf "$prefix"  # what a build stopped before this script took the lock may have left

@@ -27,6 +27,9 @@ node --no-experimental-fetch build/web-tests/tests/pw_core_tests.js --gtest_filt
   --gtest_brief=1
 
 scripts/web.sh --no-serve
+# The page's band rasteriser, built with the page's libraries (nanosvg's headers among them).
+cmake --build --preset web --target nanosvg_bands_test -j "${PW_JOBS:-6}"
+node --no-experimental-fetch build/web-cmake/nanosvg_bands_test.js
 # playwright-core stops on a node older than its declared engines with a bare "requires
 # Node.js N": say which node this is, where it lives, and what the pin needs.
 pin=tests/web/package-lock.json

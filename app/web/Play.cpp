@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/Commands.h"
 #include "app/DesktopHost.h"
 #include "app/Play.h"
 #include "app/Report.h"
+#include "platform/web/NanoSvgBands.h"
 #include "platform/web/WebEntry.h"
 
 namespace pw {
@@ -32,6 +34,7 @@ struct WebRun {
     std::unique_ptr<PlaySession> session;
     std::optional<ScopedHostMessageTarget> messages;
     bool waiting = false;  // the page shows that a click waits for files
+    std::string wholeSaid;  // the scene whose pictures were last said to be whole
 };
 
 // The page sets Module.filesComing until the files it fetches after the first frame are in.
@@ -42,6 +45,13 @@ void PageLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 void WebFrame(void* arg) {
     auto* run = static_cast<WebRun*>(arg);
     if (run->session->game().Step()) {
+        // When what the player sees is sharp, once a scene (for the figures of the frames
+        // after the first, bench/web_after_first_frame.mjs).
+        const std::string& scene = run->session->engine().activeSceneName();
+        if (scene != run->wholeSaid && !run->session->game().picturesComing()) {
+            run->wholeSaid = scene;
+            std::printf("pictures whole at %.0f ms\n", emscripten_get_now());
+        }
         if (const bool waiting = run->session->game().waitingForFiles(); waiting != run->waiting) {
             run->waiting = waiting;
             EM_ASM({ Module['waitForFiles']($0); }, waiting);
@@ -68,6 +78,7 @@ int RunPlay(const PlayOptions& options, const PlayProbe* probe) {
     web.windowWidth = int(cssWidth) + 1;
     web.windowHeight = int(cssHeight) + 1;
     web.noThreads = true;  // a page runs on one thread
+    web.svgBands = NanoSvgBands();
     web.filesComing = [] { return pw_web_files_coming() != 0; };
     web.soundAfterFirstFrame = true;  // a browser starts sound with the first tap anyway
     auto* run = new WebRun(options);

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>  // std::memcpy
@@ -78,6 +80,7 @@ Pictures::~Pictures() {
 
 void Pictures::release(Art& a) {
     dropJobs(a);
+    if (making_ && making_->art == &a) making_.reset();  // its work let go
     if (a.sharpen) --sharpening_;
     a.sharpen = false;
     if (a.texture) SDL_DestroyTexture(a.texture);
@@ -86,6 +89,7 @@ void Pictures::release(Art& a) {
 }
 
 void Pictures::Forget() {
+    making_.reset();
     for (auto& [key, a] : art_) release(a);
     art_.clear();
     artBytes_ = 0;
@@ -324,10 +328,10 @@ void Pictures::placeSvg(Art& a, const std::string& path, int w, int h) {
         a.texture = rasteriseSvg(path, *source, key, w, h, &a.opaque);
         return;
     }
-    // Its preview or, without one, a coarse rasterising now; whole in a later frame.
+    // Its preview or, without one, a coarse rasterising now; whole in later frames.
     if (!(a.texture = previewTexture(path, *source, &a.opaque))) {
         const int cw = std::max(1, w / kCoarseDivisor), ch = std::max(1, h / kCoarseDivisor);
-        a.texture = rasteriseSvg(path, *source, ArtCache::Key(*source, cw, ch), cw, ch, &a.opaque);
+        a.texture = rasteriseBands(path, *source, cw, ch, &a.opaque);
     }
     if (a.texture) {
         a.sharpen = true;
@@ -335,26 +339,170 @@ void Pictures::placeSvg(Art& a, const std::string& path, int w, int h) {
     }
 }
 
-bool Pictures::sharpen(bool all) {
-    bool sharper = false;
-    for (auto& [key, a] : art_) {
-        if (!a.sharpen || (!all && a.lastUsed != frame_)) continue;
+void Pictures::PreviewFirst(std::shared_ptr<SvgBands> bands, std::function<double()> clock) {
+    previewFirst_ = true;
+    bands_ = bands ? std::move(bands) : WholeSvgBands();
+    clock_ = clock ? std::move(clock) : [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+SDL_Texture* Pictures::textureOfJob(const std::string& path, const SvgBands::Job& job) {
+    const int w = job.width(), h = job.height();
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, job.pixels().data(), w * 4) != 0) {
+        reportOnce(path, SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+SDL_Texture* Pictures::rasteriseBands(const std::string& path, std::string_view source, int w, int h, bool* opaque) {
+    std::string why;
+    const std::unique_ptr<SvgBands::Job> job = bands_->Start(source, w, h, &why);
+    if (!job) {
+        reportOnce(path, why);
+        return nullptr;
+    }
+    job->Rows(INT_MAX);
+    *opaque = job->opaque();
+    return textureOfJob(path, *job);
+}
+
+bool Pictures::startSharpening(const ArtKey& key, Art& a) {
+    const std::optional<std::string> source = readPicture(a.path);
+    std::string why;
+    std::unique_ptr<SvgBands::Job> job = source ? bands_->Start(*source, a.rasterW, a.rasterH, &why) : nullptr;
+    if (!job) {  // it stays as its first version, and says why once
+        if (source) reportOnce(a.path, why);
         a.sharpen = false;
         --sharpening_;
-        const int w = a.rasterW, h = a.rasterH;
-        const std::optional<std::string> source = readPicture(a.path);
-        bool opaque = false;
-        SDL_Texture* whole =
-            source ? rasteriseSvg(a.path, *source, ArtCache::Key(*source, w, h), w, h, &opaque) : nullptr;
-        if (whole) {  // else it stays as its preview, and says why once
-            SDL_DestroyTexture(a.texture);
-            a.texture = whole;
-            a.opaque = opaque;
-            sharper = sharper || a.lastUsed == frame_;
-        }
-        if (!all) break;
+        return false;
     }
+    if (!(making_ = making(a.path, std::move(job)))) {
+        a.sharpen = false;
+        --sharpening_;
+        return false;
+    }
+    making_->art = &a;
+    making_->key = key;
+    return true;
+}
+
+std::unique_ptr<Pictures::Making> Pictures::making(const std::string& path, std::unique_ptr<SvgBands::Job> job) {
+    auto m = std::make_unique<Making>();
+    m->texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, job->width(), job->height());
+    if (!m->texture) {
+        reportOnce(path, SDL_GetError());
+        return nullptr;
+    }
+    m->job = std::move(job);
+    return m;
+}
+
+void Pictures::upload(Making& m) {
+    const SvgBands::Job& job = *m.job;
+    const int rows = job.rowsMade() - m.uploaded, pitch = job.width() * 4;
+    if (rows <= 0 || !m.texture) return;
+    const SDL_Rect band{0, m.uploaded, job.width(), rows};
+    if (SDL_UpdateTexture(m.texture, &band, job.pixels().data() + std::size_t(m.uploaded) * std::size_t(pitch), pitch) != 0) {
+        reportOnce(m.key.path, SDL_GetError());
+        SDL_DestroyTexture(m.texture);
+        m.texture = nullptr;
+    }
+    m.uploaded = job.rowsMade();
+}
+
+bool Pictures::startMaking() {
+    for (auto& [key, a] : art_)
+        if (a.sharpen && a.lastUsed == frame_ && startSharpening(key, a)) return true;
+    while (!warming_.empty()) {
+        ArtKey key = std::move(warming_.front());
+        warming_.pop_front();
+        if (art_.find(ArtView{key.path, key.w, key.h}) != art_.end()) continue;
+        const auto [w, h] = RasterSize(key.w, key.h);
+        // What the scene on screen holds comes first: a picture that does not fit beside it
+        // is left to be made when it is drawn.
+        if (artBytes_ + std::size_t(w) * std::size_t(h) * 4 > kArtBudgetBytes) continue;
+        const std::optional<std::string> source = readPicture(key.path);
+        std::string why;
+        std::unique_ptr<SvgBands::Job> job = source ? bands_->Start(*source, w, h, &why) : nullptr;
+        if (!job || !(making_ = making(key.path, std::move(job)))) continue;  // said when it is drawn
+        making_->key = std::move(key);
+        return true;
+    }
+    return false;
+}
+
+bool Pictures::stillWanted() {
+    if (making_->art) return making_->art->lastUsed == frame_;
+    // Asked for by Prefetch, and now drawn: the art it was made for, from its first version.
+    auto it = art_.find(ArtView{making_->key.path, making_->key.w, making_->key.h});
+    if (it != art_.end()) {
+        if (!it->second.sharpen) return false;
+        making_->art = &it->second;
+        return it->second.lastUsed == frame_;
+    }
+    if (!sharpeningOnScreen()) return true;
+    warming_.push_front(std::move(making_->key));  // after what is on screen, made afresh
+    return false;
+}
+
+bool Pictures::finishMaking() {
+    std::unique_ptr<Making> done = std::move(making_);
+    const SvgBands::Job& job = *done->job;
+    const int w = done->art ? done->art->rasterW : 0, h = done->art ? done->art->rasterH : 0;
+    upload(*done);
+    SDL_Texture* texture = std::exchange(done->texture, nullptr);  // null: its upload failed, and said so
+    if (!done->art) {
+        if (!texture) return false;
+        Art a;
+        a.path = done->key.path;
+        std::tie(a.rasterW, a.rasterH) = RasterSize(done->key.w, done->key.h);
+        a.bytes = std::size_t(a.rasterW) * std::size_t(a.rasterH) * 4;
+        a.texture = texture;
+        a.opaque = job.opaque();
+        a.lastUsed = frame_;
+        artBytes_ += a.bytes;
+        art_.emplace(std::move(done->key), std::move(a));
+        return false;
+    }
+    Art& a = *done->art;
+    a.sharpen = false;
+    --sharpening_;
+    if (!texture) return false;  // it stays as its first version
+    if (cache_->enabled() && job.width() == w && job.height() == h)
+        if (const std::optional<std::string> source = readPicture(a.path))
+            cache_->Write(ArtCache::Key(*source, w, h), w, h, job.pixels().data(), w * 4);
+    SDL_DestroyTexture(a.texture);
+    a.texture = texture;
+    a.opaque = job.opaque();
+    return a.lastUsed == frame_;
+}
+
+bool Pictures::makeUntil(double deadline) {
+    bool sharper = false;
+    do {
+        if (making_ && !stillWanted()) making_.reset();
+        if (!making_ && !startMaking()) break;
+        const bool whole = making_->pace.Step(*making_->job, deadline, clock_);
+        if (!whole) {
+            upload(*making_);
+            break;
+        }
+        sharper = finishMaking() || sharper;
+    } while (clock_() < deadline);
     return sharper;
+}
+
+void Pictures::sharpenAll() {
+    making_.reset();
+    for (auto& [key, a] : art_) {
+        if (!a.sharpen || !startSharpening(key, a)) continue;
+        making_->job->Rows(INT_MAX);
+        finishMaking();
+    }
 }
 
 SDL_Texture* Pictures::previewTexture(const std::string& path, std::string_view source, bool* opaque) {
@@ -400,7 +548,7 @@ void Pictures::StartRefining() {
 
 void Pictures::FinishPictures() {
     StartRefining();
-    if (!rasteriser_) sharpen(true);
+    if (!rasteriser_ && bands_) sharpenAll();
     while (inFlight_ > 0 && (!keepWaiting_ || keepWaiting_())) {
         Collect();
         if (inFlight_ > 0) rasteriser_->WaitAny(std::chrono::milliseconds(10));
@@ -498,38 +646,17 @@ bool Pictures::sharpeningOnScreen() const {
     return false;
 }
 
-void Pictures::warmOne() {
-    while (!warming_.empty()) {
-        const ArtKey key = std::move(warming_.front());
-        warming_.pop_front();
-        if (art_.find(ArtView{key.path, key.w, key.h}) != art_.end()) continue;
-        const auto [w, h] = RasterSize(key.w, key.h);
-        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-        // What the scene on screen holds comes first: a picture that does not fit beside it
-        // is left to be made when it is drawn.
-        if (artBytes_ + bytes > kArtBudgetBytes) continue;
-        const std::optional<std::string> source = readPicture(key.path);
-        if (!source) continue;
-        Art a;
-        a.path = key.path;
-        a.rasterW = w;
-        a.rasterH = h;
-        a.bytes = bytes;
-        a.texture = rasteriseSvg(key.path, *source, ArtCache::Key(*source, w, h), w, h, &a.opaque);
-        if (!a.texture) continue;
-        a.lastUsed = frame_;
-        artBytes_ += bytes;
-        art_.emplace(key, std::move(a));
-        return;
-    }
+bool Pictures::Coming() const {
+    if (!rasteriser_) return sharpeningOnScreen();
+    for (const auto& [key, a] : art_)
+        if (a.inFlight && a.lastUsed == frame_) return true;
+    return false;
 }
 
 bool Pictures::Collect() {
     if (!rasteriser_) {
-        if (!refining_) return false;
-        if (sharpeningOnScreen()) return sharpen(false);
-        warmOne();
-        return false;
+        if (!refining_ || !bands_) return false;
+        return makeUntil(clock_() + kFrameBudget);
     }
     if (inFlight_ == 0) return false;
     bool sharper = false;

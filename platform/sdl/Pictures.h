@@ -27,6 +27,7 @@
 #include "platform/sdl/ArtCache.h"
 #include "platform/sdl/PictureLimits.h"
 #include "platform/sdl/Rasteriser.h"
+#include "platform/sdl/SvgBands.h"
 
 namespace pw {
 
@@ -48,10 +49,14 @@ public:
     // Collect puts the whole pictures in.
     void UseWorkers(std::function<bool()> keepWaiting, int workers = 0);
     // Without workers every picture is rasterised whole, on the calling thread: at once, or,
-    // after this, drawn first from its preview or else rasterised coarse, and made whole by
-    // Collect, one picture a call, once refining started (a page, which has no threads to
-    // spare).
-    void PreviewFirst() { previewFirst_ = true; }
+    // after this, drawn first from its preview or else rasterised coarse (by `bands`), and
+    // made whole by Collect once refining started, a band of rows at a time within
+    // kFrameBudget a call, so that no frame is long (a page, which has no threads to spare).
+    // A picture is shown only once it is whole; one no longer drawn when its turn comes is let
+    // go with the work done on it. `bands`: SDL_image's, whole in one band, unless given;
+    // `clock`: seconds, steady, for the budget.
+    void PreviewFirst(std::shared_ptr<SvgBands> bands = nullptr, std::function<double()> clock = {});
+    static constexpr double kFrameBudget = 0.006;
     // Art read from the cache is kept as its runs (ArtRuns), not as a texture, for a painter
     // that draws them straight into the pixels its renderer draws into
     // (Painter::DrawStraightInto): a tenth of the memory for flat art.
@@ -60,15 +65,19 @@ public:
     // Readies a picture that a scene about to be shown will draw at `size` (canvas units, at
     // the scale of the last frame), so that scene opens sharp. With workers: rasterised into
     // the art cache in the background, unless it is there already. Without (a page): made
-    // whole in memory by a later Collect that finds nothing on screen to sharpen, one picture
-    // a call, first asked first made, while it fits in the budget beside what is held. Quiet:
-    // a picture that cannot load says so when it is drawn.
+    // whole in memory by later Collects that find nothing on screen to sharpen, in bands as
+    // those are, first asked first made, while it fits in the budget beside what is held.
+    // Quiet: a picture that cannot load says so when it is drawn.
     void Prefetch(std::string_view path, Vec2 size);
     // Refines now and waits for every picture asked for to come in whole (or give up).
     void FinishPictures();
-    // Takes what the workers finished (without workers: makes one picture on screen whole);
+    // Takes what the workers finished (without workers: makes bands of the pictures on screen
+    // still drawn from their first versions, then of those prefetched, for kFrameBudget);
     // true when a picture on screen got sharper (repaint).
     bool Collect();
+    // A picture drawn in the last frame is still on its way to being whole (or, with
+    // workers, to its first version).
+    bool Coming() const;
     static constexpr std::chrono::milliseconds kCoarseDeadline{3000};
     static constexpr std::chrono::milliseconds kWholeDeadline{20000};
     static constexpr int kCoarseDivisor = 4;
@@ -150,12 +159,48 @@ private:
     void requestSvg(Art& a, const std::string& path, int w, int h);
     // Without workers: an SVG from the cache, its preview or rasterised now.
     void placeSvg(Art& a, const std::string& path, int w, int h);
-    // Without workers: one picture drawn from its preview made whole (every one with `all`).
-    bool sharpen(bool all);
+    // Without workers, after PreviewFirst: a picture made a band at a time; `art` is the one it
+    // sharpens, null for one asked for by Prefetch (`key`), which gets an art once whole.
+    // Its texture takes each band as it is made, so that no frame uploads the whole picture;
+    // it is drawn only once whole.
+    struct Making {
+        Art* art = nullptr;
+        ArtKey key;
+        std::unique_ptr<SvgBands::Job> job;
+        BandPace pace{kFrameBudget};
+        SDL_Texture* texture = nullptr;
+        int uploaded = 0;  // rows of the texture from the job
+        Making() = default;
+        Making(const Making&) = delete;
+        Making& operator=(const Making&) = delete;
+        ~Making() {
+            if (texture) SDL_DestroyTexture(texture);
+        }
+    };
+    // A Making of `job` with its texture; null after saying why not.
+    std::unique_ptr<Making> making(const std::string& path, std::unique_ptr<SvgBands::Job> job);
+    // The rows made since the last upload, into the texture.
+    void upload(Making& m);
+    // Bands of the pictures to make until `deadline`; true when one on screen got sharper.
+    bool makeUntil(double deadline);
+    // Starts making the art at `key` whole; false, with it left as it is, when it cannot be.
+    bool startSharpening(const ArtKey& key, Art& a);
+    // The next picture to make: the first on screen still drawn from its first version, else
+    // the next asked for by Prefetch that fits; false for none.
+    bool startMaking();
+    // Whether what is being made is still wanted: its art drawn in the last frame, or, asked
+    // for by Prefetch, nothing on screen to sharpen before it.
+    bool stillWanted();
+    // The picture made whole put in; true when it is on screen.
+    bool finishMaking();
+    // Every picture drawn from its first version made whole now.
+    void sharpenAll();
+    // The SVG at `path` rasterised now at w x h by `bands_` into a texture.
+    SDL_Texture* rasteriseBands(const std::string& path, std::string_view source, int w, int h, bool* opaque);
+    // A texture of a job's whole picture; null after saying why.
+    SDL_Texture* textureOfJob(const std::string& path, const SvgBands::Job& job);
     // Without workers: whether a picture on screen is still drawn from its preview.
     bool sharpeningOnScreen() const;
-    // Without workers: makes the next picture asked for by Prefetch whole, if it fits.
-    void warmOne();
     // The preview of the picture at `path` with these bytes; null when there is none.
     SDL_Texture* previewTexture(const std::string& path, std::string_view source, bool* opaque);
     bool takeJob(Art& a, std::shared_ptr<Rasteriser::Job>& job, bool whole);
@@ -184,6 +229,9 @@ private:
     std::function<bool()> keepWaiting_;
     bool refining_ = false;
     bool previewFirst_ = false;
+    std::shared_ptr<SvgBands> bands_;  // after PreviewFirst
+    std::function<double()> clock_;
+    std::unique_ptr<Making> making_;
     std::size_t inFlight_ = 0;    // arts with a job on its way
     std::size_t sharpening_ = 0;  // arts drawn from their preview, to be made whole
     std::set<std::uint64_t> prefetched_;  // cache keys asked for by Prefetch

@@ -74,7 +74,7 @@ bool SdlGame::open(std::string* error) {
 
     pictures_ = std::make_unique<Pictures>(renderer_, options_.assetsDir, options_.artCacheDir);
     if (options_.noThreads) {
-        pictures_->PreviewFirst();
+        pictures_->PreviewFirst(options_.svgBands);
     } else {
         // A frame waits for its pictures only while nobody has asked the game to end.
         pictures_->UseWorkers([] { return !QuitSignal() && !SDL_QuitRequested(); });
@@ -371,11 +371,17 @@ bool SdlGame::Step() {
     if (engine_->activeSceneName() != shownScene_) {
         shownScene_ = engine_->activeSceneName();
         shownSceneSince_ = frameStart;
+        prefetching_.clear();  // what came after the last one
     }
     if (presented_ > 0 && prefetchedFor_ != shownScene_ &&
         frameStart - std::max(firstPresent_, shownSceneSince_) >= kPrefetchAfter)
         prefetch();
-    if (pictures_->Collect()) redrawAll();
+    prefetchOne();
+    // What the workers finished is put in before the frame is drawn. A page's own rasterising
+    // (its one thread) waits until the frame with the player's input is on screen, and then
+    // makes the pictures of that frame sharper within its budget.
+    const bool collectFirst = pictures_->workers();
+    if (collectFirst && pictures_->Collect()) redrawAll();
     buildFrame(turned);
     engine_->CollectAudibleLoops(loops_);
     audio_->Sync(loops_);
@@ -405,8 +411,11 @@ bool SdlGame::Step() {
         }
         if (lastFrame) done_ = true;
     }
+    if (!collectFirst && pictures_->Collect()) redrawAll();
     return !finished();
 }
+
+bool SdlGame::picturesComing() const { return pictures_->Coming(); }
 
 namespace {
 
@@ -435,15 +444,21 @@ void SdlGame::prefetch() {
     }
     // A page keeps what it readies in memory, which holds the openings only; an art cache on
     // disk takes every picture, this scene's later ones too.
+    prefetching_.clear();
     for (const bool opening : {true, false}) {
         if (!opening && !pictures_->workers()) break;
         if (!opening && inBuild) others.push_back(shownScene_);
-        for (const std::string& name : others) {
-            std::vector<LoadError> errors;  // said when the scene is loaded
-            if (const SceneData* scene = scenes.Get(name, errors))
-                for (const ObjectData& root : scene->roots) PrefetchObject(*pictures_, root, opening);
-        }
+        for (const std::string& name : others) prefetching_.emplace_back(name, opening);
     }
+}
+
+void SdlGame::prefetchOne() {
+    if (prefetching_.empty()) return;
+    const auto [name, opening] = std::move(prefetching_.front());
+    prefetching_.pop_front();
+    std::vector<LoadError> errors;  // said when the scene is loaded
+    if (const SceneData* scene = engine_->scenes().Get(name, errors))
+        for (const ObjectData& root : scene->roots) PrefetchObject(*pictures_, root, opening);
 }
 
 int SdlGame::Run() {

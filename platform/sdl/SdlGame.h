@@ -13,11 +13,13 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Canvas.h"
 #include "engine/Draw.h"
@@ -25,6 +27,7 @@
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/Overlays.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/SvgBands.h"
 
 namespace pw {
 
@@ -44,8 +47,10 @@ struct SdlOptions {
     // pushes its input there); returning false ends the loop as a quit does.
     std::function<bool()> beforeEvents;
     // No threads to spare (a page): the pictures are drawn from their previews first and made
-    // whole one a frame after that, so no frame waits for the whole art (Pictures::PreviewFirst).
+    // whole a few bands of rows a frame after that, by `svgBands` (SDL_image's, whole in one
+    // band, when null), so no frame waits for the whole art (Pictures::PreviewFirst).
     bool noThreads = false;
+    std::shared_ptr<SvgBands> svgBands;
     // A page fetches the files only the levels need (their scenes and art, and the sounds)
     // after its first frame. While this says they are still on their way, a click waits for
     // them (waitingForFiles: the page shows its loading look) and runs once they are in, and a
@@ -122,6 +127,8 @@ public:
     bool suspended() const { return suspended_; }
     // A click is waiting for files still on their way (SdlOptions::filesComing).
     bool waitingForFiles() const { return heldClick_.get() != nullptr; }
+    // A picture of the last painted frame is still drawn from its preview or coarse version.
+    bool picturesComing() const;
 
     // Called once, after the first present.
     std::function<void()> onFirstPresent;
@@ -145,7 +152,11 @@ private:
     void coverDisplay();
     bool finished() const;
     bool portrait() const;
+    // Lists the scenes whose pictures to ready for what comes after the scene shown.
     void prefetch();
+    // Reads the next scene listed and readies its pictures: one a frame, since reading a scene
+    // takes a while on a phone's one thread.
+    void prefetchOne();
     void buildFrame(bool portrait);
     void paint();      // the draw list, over the frame on screen where that one is kept
     void redrawAll();  // the next frame is painted whole
@@ -187,6 +198,7 @@ private:
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
+    std::deque<std::pair<std::string, bool>> prefetching_;  // scenes (openings only?) still to read
     double firstPresent_ = 0.0;
     bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;

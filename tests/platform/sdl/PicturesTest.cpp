@@ -2,6 +2,7 @@
 
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Previews.h"
+#include "platform/sdl/SvgBands.h"
 #include "tests/platform/sdl/PaintOne.h"
 
 #include <SDL.h>
@@ -10,6 +11,9 @@
 #include <unistd.h>  // getpid
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -210,8 +214,8 @@ protected:
 
     void Picture(const std::string& svg) { std::ofstream(dir + "/pic.svg") << svg; }
     // A preview of one colour, so that a frame shows whether it was drawn.
-    void PlantPreview(const std::string& forSvg, Uint32 argb) {
-        const std::string file = dir + "/" + PreviewPath("pic.svg", forSvg);
+    void PlantPreview(const std::string& forSvg, Uint32 argb, const std::string& path = "pic.svg") {
+        const std::string file = dir + "/" + PreviewPath(path, forSvg);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 5, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, argb);
@@ -228,12 +232,14 @@ protected:
         {
             Pictures pictures(renderer, dir, dir + "/cache");
             Painter painter(renderer, pictures);
+            painter_ = &painter;
             setUp(pictures);
             const auto frame = [&] {
                 test::PaintOne(painter, "pic.svg", {-480.0f, -240.0f, 960.0f, 480.0f});
                 return Pixels(target);
             };
             then(pictures, frame);
+            painter_ = nullptr;
         }
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
@@ -250,6 +256,7 @@ protected:
     static constexpr Uint32 kGreen = 0xFF00C000u;
     static constexpr std::size_t kCentre = 90 * 320 + 160;
     const std::string dir = ::testing::TempDir() + "pw_pictures_previews_" + std::to_string(::getpid());
+    Painter* painter_ = nullptr;  // the one of Frames, while it runs
 };
 
 // A picture with a preview is drawn from it in the first frame, with workers or without, and
@@ -331,6 +338,101 @@ TEST_F(PicturesPreviews, AStaleOrBrokenPreviewIsPassedOver) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "partywalk: cannot load " + PreviewPath("pic.svg", edited) +
                   ": not an SVG or PNG picture\n");
+}
+
+// A rasteriser of one colour for the tests of how a page makes its pictures: each band takes
+// `perRow` seconds a row of its clock, and it knows which pictures (by size) are on their way.
+class PaintBands final : public SvgBands {
+public:
+    static constexpr Uint32 kColour = 0xFF3050E0u;  // ARGB: what a whole picture shows
+    double clock = 0.0;
+    double perRow = 0.0005;
+    std::vector<std::pair<int, int>> live;  // the sizes of the jobs on their way
+
+    std::unique_ptr<Job> Start(std::string_view, int w, int h, std::string*) override {
+        return std::make_unique<Bands>(this, w, h);
+    }
+    int liveOf(int w) const {
+        return int(std::count_if(live.begin(), live.end(), [w](const auto& s) { return s.first == w; }));
+    }
+
+private:
+    class Bands final : public Job {
+    public:
+        Bands(PaintBands* of, int w, int h) : Job(w, h), of_(of) { of_->live.emplace_back(w, h); }
+        ~Bands() override { of_->live.erase(std::find(of_->live.begin(), of_->live.end(), std::pair{width(), height()})); }
+
+    private:
+        int rasterise(int, int rows, unsigned char* dst) override {
+            of_->clock += of_->perRow * rows;
+            const unsigned char rgba[4] = {0x30, 0x50, 0xE0, 0xFF};
+            for (std::size_t i = 0; i < std::size_t(rows) * std::size_t(width()); ++i) std::memcpy(dst + i * 4, rgba, 4);
+            return rows;
+        }
+        PaintBands* of_;
+    };
+};
+
+// A page's picture on screen is made in bands over many frames, each within the budget, and
+// is drawn from its preview until it is whole: never a picture half made.
+TEST_F(PicturesPreviews, MadeInBandsOverFramesAndShownOnlyWhole) {
+    PlantPreview(kPicture, kGreen);
+    auto bands = std::make_shared<PaintBands>();
+    Frames([&](Pictures& p) { p.PreviewFirst(bands, [&] { return bands->clock; }); },
+           [&](Pictures& pictures, auto frame) {
+               const std::vector<std::uint32_t> preview = frame();
+               ASSERT_EQ(preview[kCentre], kGreen);
+               pictures.StartRefining();
+               int frames = 0;
+               std::vector<std::uint32_t> shown = preview;
+               for (; shown == preview && frames < 1000; ++frames) {
+                   const double start = bands->clock;
+                   pictures.Collect();
+                   EXPECT_LE(bands->clock - start, Pictures::kFrameBudget + 1e-9);
+                   shown = frame();
+                   EXPECT_EQ(pictures.Coming(), shown == preview);
+               }
+               EXPECT_EQ(std::count(shown.begin(), shown.end(), PaintBands::kColour), 160 * 80)
+                   << "whole, not half made";
+               EXPECT_GT(frames, 3) << "made over frames, not in one";
+               EXPECT_TRUE(bands->live.empty());
+               EXPECT_FALSE(pictures.Collect());
+           });
+}
+
+// A picture that is let go of before it is whole lets go of the work on it: when the next
+// scene no longer draws it, when every picture is forgotten (a lost device), and when the
+// budget of what is held trims it.
+TEST_F(PicturesPreviews, APictureLetGoMidwayLetsGoOfItsWork) {
+    PlantPreview(kPicture, kGreen);
+    std::ofstream(dir + "/other.svg") << kPicture;
+    const std::string huge = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
+    std::ofstream(dir + "/huge.svg") << huge;
+    PlantPreview(huge, kGreen, "huge.svg");
+    const CanvasRect otherRect{-480.0f, -240.0f, 966.0f, 480.0f};  // 161 pixels wide
+    const CanvasRect hugeRect{-12288.0f, -12288.0f, 24576.0f, 24576.0f};  // 4096 x 4096, 64 MiB
+    const struct {
+        const char* name;
+        std::function<void(Pictures&)> letGo;
+    } ways[] = {
+        {"the next scene draws another picture",
+         [&](Pictures& p) { test::PaintOne(*painter_, "other.svg", otherRect); p.Collect(); }},
+        {"forgotten", [](Pictures& p) { p.Forget(); }},
+        {"trimmed by the budget", [&](Pictures& p) { test::PaintOne(*painter_, "huge.svg", hugeRect); p.Trim(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto bands = std::make_shared<PaintBands>();
+        Frames([&](Pictures& p) { p.PreviewFirst(bands, [&] { return bands->clock; }); },
+               [&](Pictures& pictures, auto frame) {
+                   frame();
+                   pictures.StartRefining();
+                   pictures.Collect();
+                   ASSERT_EQ(bands->liveOf(160), 1) << "pic.svg on its way";
+                   way.letGo(pictures);
+                   EXPECT_EQ(bands->liveOf(160), 0) << "let go";
+               });
+    }
 }
 
 }  // namespace
