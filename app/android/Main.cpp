@@ -1,6 +1,6 @@
 // The game on Android: SDL's activity runs this as the native main on its own thread. It plays
 // the game as every platform does (app/Play.h), with the host activity reached over JNI as the
-// host, logcat as the report, and SDL's loop full screen, landscape only. The Java side (PlayerActivity) passes the
+// host, logcat as the report (and as stderr and stdout), and SDL's loop full screen, landscape only. The Java side (PlayerActivity) passes the
 // folder it unpacked the APK's assets into and the art cache's folder below the app's cache.
 //
 // The back key reaches the game as SDLK_AC_BACK and does what Esc does on the desktop; in the
@@ -17,6 +17,7 @@
 #include "platform/android/JniHostBridge.h"
 #include "platform/android/Logcat.h"
 #include "platform/android/NativeEntry.h"
+#include "platform/android/StreamToLogcat.h"
 #include "platform/sdl/SdlGame.h"
 
 namespace {
@@ -45,6 +46,10 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int SDL_main(int argc, char* argv[]) {
+    // Android discards stderr and stdout, where the SDL back end and SDL's libraries say what they
+    // could not load: their lines go to logcat too, until the game has ended.
+    pw::StreamToLogcat errors(stderr, pw::LogcatPriority::Warning, pw::WriteLogcat);
+    pw::StreamToLogcat output(stdout, pw::LogcatPriority::Info, pw::WriteLogcat);
     const AndroidArgs args = ParseArgs(argc, argv);
     if (args.assets.empty()) return Fail("no --assets folder from the activity");
     JavaVM* vm = pw::LoadedJavaVm();

@@ -19,9 +19,12 @@ enum class LogcatPriority { Info, Warning, Error };
 // One line under kLogcatTag: to logcat on Android, to stderr elsewhere (the desktop's tests).
 void WriteLogcat(LogcatPriority priority, const std::string& line);
 
+// Where a report's lines go: WriteLogcat, or a test's record of them.
+using LogcatWriter = std::function<void(LogcatPriority, const std::string&)>;
+
 class LogcatReport final : public EngineObserver {
 public:
-    using Writer = std::function<void(LogcatPriority, const std::string&)>;
+    using Writer = LogcatWriter;
     explicit LogcatReport(Writer writer = WriteLogcat) : write_(std::move(writer)) {}
 
     void SceneLoaded(const std::string& scene) override;

@@ -5,8 +5,9 @@
 // (through a failed fetch, tried again); a tap while the menu's pictures are being made whole
 // is answered within a few frames; the first tap, and it alone, asks for the whole screen
 // held sideways; a fault after the first frame is no failed start; a start that fails (a bad URL
-// parameter, a missing file, a rejected promise: its message) says why on the page; the manifest meets Chromium's install criteria and its icons decode at their sizes; the
-// service worker takes the page and keeps the build, every file of it, none fetched twice; a
+// parameter, a missing file, a rejected promise: its message; a menu scene that is no JSON: where
+// it went wrong) says why on the page; the manifest meets Chromium's install criteria and its
+// icons decode at their sizes; the service worker takes the page and keeps the build, every file of it, none fetched twice; a
 // second build's files replace the first's cache whole, only the changed ones fetched again;
 // with the host gone, a reload draws the menu and a tap opens the first level, with its sounds.
 // Usage: node app_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
@@ -265,6 +266,25 @@ async function onlyCache(tab, name, when) {
   await missing.goto(`${host.origin}/index.html`);
   const gone = await reasonShown(missing, 'a missing file');
   if (!/partywalk\.data could not be loaded \(404/.test(gone)) fail(`the reason for a missing file: "${gone}"`);
+  await context.close();
+}
+{
+  // A menu scene that is no JSON: the JSON library's exception is caught by the scene loader
+  // (the page's own kind of exceptions) and the page shows where the file went wrong.
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
+  const scene = await readFile(new URL('../../assets/scenes/play.json', import.meta.url));
+  await context.route(/partywalk\.data$/, async (route) => {
+    const body = await (await route.fetch()).body();
+    const at = body.indexOf(scene);
+    if (at < 0) fail('the menu scene is not in partywalk.data');
+    body[at] = '}'.charCodeAt(0);  // the same length: the package's index still holds
+    await route.fulfill({ body });
+  });
+  const tab = await open(context);
+  await tab.goto(`${host.origin}/index.html`);
+  const why = await reasonShown(tab, 'a broken menu scene');
+  if (!why.includes('scenes/play.json: malformed JSON: parse error at line 1, column 1'))
+    fail(`the reason for a broken menu scene: "${why}"`);
   await context.close();
 }
 {
