@@ -1,7 +1,7 @@
 // The page as an app on a phone, in Debian's Chromium, headless, on a phone's landscape screen
 // with touch: the loading screen shows before the game's files have arrived and counts them in;
 // the menu comes first and the levels' files after it, a level opened by one touch then plays
-// its music, and a level tapped before they are in waits for them under the loading screen
+// its music and, left for another app, is paused when the player comes back, and a level tapped before they are in waits for them under the loading screen
 // (through a failed fetch, tried again); a tap while the menu's pictures are being made whole
 // is answered within a few frames; the first tap, and it alone, asks for the whole screen
 // held sideways; a fault after the first frame is no failed start; a start that fails (a bad URL
@@ -22,6 +22,7 @@ import { kPhone, launchChromium } from './phone.mjs';
 const webDir = resolve(process.argv[2] || 'build/web');
 const kSky = [110, 195, 240];  // the top of the menu's sky, the loading screen's too
 const kFirstLevel = { x: 422, y: 195 - 20 * 390 / 1080 };  // the menu's first button
+const kPausedPanel = [250, 235, 202];  // the middle of a level's paused panel
 const kLater = /partywalk-later\.data$/;
 // Files of the levels that came after the first frame, there where the game reads them.
 const kLevelFiles = ['/assets/sounds/music.ogg', '/assets/sounds/click.ogg', '/assets/scenes/youxi.json',
@@ -169,6 +170,22 @@ async function onlyCache(tab, name, when) {
   }));
   if (heard.state !== 'running' || heard.peak < 0.01)
     fail(`the first level after a tap is silent: audio ${heard.state}, peak ${heard.peak}`);
+  // The player switches to another app mid-level and comes back: the level is paused, its
+  // panel over the middle of the screen. Headless tabs are never hidden, so the tab is told
+  // so as a phone's browser tells it.
+  const centre = async () => { const img = decode(await tab.screenshot()); return img.px(img.width >> 1, img.height >> 1); };
+  const away = (hidden) => tab.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  if (near(await centre(), kPausedPanel, 12)) fail('the first level opened under its paused panel');
+  await away(true);
+  await tab.waitForTimeout(1000);
+  await away(false);
+  let back;
+  for (const end = Date.now() + 10000; !near(back = await centre(), kPausedPanel, 12); await tab.waitForTimeout(200))
+    if (Date.now() > end) fail(`back from another app, the level is not paused (the screen's middle is ${back})`);
   if (tab.errors.length) fail(`console errors in the first level:\n  ${tab.errors.join('\n  ')}`);
   await context.close();
 }
