@@ -1,14 +1,15 @@
 // What the player meets after the page's first frame, in Debian's Chromium, headless, on a
 // phone's landscape screen (844x390 at a pixel ratio of 3, touch), each load in a fresh context:
 // - the long tasks (over 50 ms, Chromium's own Long Tasks timing) from the first frame on;
-// - a tap on the menu's first level sent as soon as the first frame is on screen: how long the
+// - a tap on the menu's first level sent as soon as the first frame is on screen (or --tap-at MS
+//   after it): how long the
 //   page took to start handling it (the Event Timing of its pointerdown: processingStart less
 //   the time it came in), and how long until the level was loaded (which also waits for the
 //   levels' files, fetched after the first frame);
 // - without a tap, when the menu's pictures were all whole (the game's "pictures whole at N ms").
 // Medians of each figure over the loads. --phone: Chromium's throttling of a mid-range phone, as
 // bench/web_first_frame.mjs (9 Mbit/s, 150 ms round trip, CPU four times slower).
-// Usage: node bench/web_after_first_frame.mjs WEB_DIR [LOADS] [--phone]
+// Usage: node bench/web_after_first_frame.mjs WEB_DIR [LOADS] [--phone] [--tap-at MS]
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { serve } from '../scripts/web_serve.mjs';
@@ -17,6 +18,8 @@ const { chromium } = createRequire(new URL('../tests/web/package.json', import.m
 
 const args = process.argv.slice(2);
 const phone = args.includes('--phone');
+const at = args.indexOf('--tap-at');
+const tapAt = at >= 0 ? Number(args.splice(at, 2)[1]) : 0;
 const [dir, count] = args.filter((a) => a !== '--phone');
 const webDir = resolve(dir || 'build/web');
 const loads = Number(count || 3);
@@ -65,6 +68,7 @@ async function load(tap) {
   await first;
   let levelAt = null;
   if (tap) {
+    if (tapAt) await tab.waitForTimeout(tapAt);
     await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
     await Promise.race([level, new Promise((ok) => setTimeout(ok, 60000))]);
     levelAt = await tab.evaluate(() => performance.now());
@@ -101,7 +105,7 @@ console.log(`profile ${phone ? 'phone (9 Mbit/s, 150 ms RTT, CPU 4x slower)' : '
 for (const r of still)
   console.log(`still: first frame ${r.first} ms, long tasks after it [${r.long.join(' ')}] ms, pictures whole at ${r.whole} ms`);
 for (const r of tapped)
-  console.log(`tap at the first frame: input delay ${r.inputDelay} ms, level loaded ${r.toLevel} ms after the tap, long tasks [${r.long.join(' ')}] ms`);
+  console.log(`tap ${tapAt} ms after the first frame: input delay ${r.inputDelay} ms, level loaded ${r.toLevel} ms after the tap, long tasks [${r.long.join(' ')}] ms`);
 const longest = (runs) => median(runs.map((r) => Math.max(0, ...r.long)));
 const total = (runs) => median(runs.map((r) => r.long.reduce((a, d) => a + d, 0)));
 console.log(`medians: longest task after the first frame ${longest(still)} ms (still), ${longest(tapped)} ms (tapped); ` +

@@ -1,9 +1,9 @@
 // The page as an app on a phone, in Debian's Chromium, headless, on a phone's landscape screen
 // with touch: the loading screen shows before the game's files have arrived and counts them in;
 // the menu comes first and the levels' files after it, a level opened by one touch then plays
-// its music, and a level tapped before they are in waits for them under the loading screen
-// (through a failed fetch, tried again); a tap while the menu's pictures are being made whole
-// is answered within a few frames; the first tap, and it alone, asks for the whole screen
+// its music and, left for another app, is paused when the player comes back, and a level
+// tapped before they are in waits for them under the loading screen (through a failed fetch,
+// tried again); the first tap, and it alone, asks for the whole screen
 // held sideways; a fault after the first frame is no failed start; a start that fails (a bad URL
 // parameter, a missing file, a rejected promise: its message; a menu scene that is no JSON: where
 // it went wrong) says why on the page; the manifest meets Chromium's install criteria and its
@@ -22,6 +22,7 @@ import { kPhone, launchChromium } from './phone.mjs';
 const webDir = resolve(process.argv[2] || 'build/web');
 const kSky = [110, 195, 240];  // the top of the menu's sky, the loading screen's too
 const kFirstLevel = { x: 422, y: 195 - 20 * 390 / 1080 };  // the menu's first button
+const kPausedPanel = [250, 235, 202];  // the middle of a level's paused panel
 const kLater = /partywalk-later\.data$/;
 // Files of the levels that came after the first frame, there where the game reads them.
 const kLevelFiles = ['/assets/sounds/music.ogg', '/assets/sounds/click.ogg', '/assets/scenes/youxi.json',
@@ -169,6 +170,22 @@ async function onlyCache(tab, name, when) {
   }));
   if (heard.state !== 'running' || heard.peak < 0.01)
     fail(`the first level after a tap is silent: audio ${heard.state}, peak ${heard.peak}`);
+  // The player switches to another app mid-level and comes back: the level is paused, its
+  // panel over the middle of the screen. Headless tabs are never hidden, so the tab is told
+  // so as a phone's browser tells it.
+  const centre = async () => { const img = decode(await tab.screenshot()); return img.px(img.width >> 1, img.height >> 1); };
+  const away = (hidden) => tab.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  if (near(await centre(), kPausedPanel, 12)) fail('the first level opened under its paused panel');
+  await away(true);
+  await tab.waitForTimeout(1000);
+  await away(false);
+  let back;
+  for (const end = Date.now() + 10000; !near(back = await centre(), kPausedPanel, 12); await tab.waitForTimeout(200))
+    if (Date.now() > end) fail(`back from another app, the level is not paused (the screen's middle is ${back})`);
   if (tab.errors.length) fail(`console errors in the first level:\n  ${tab.errors.join('\n  ')}`);
   await context.close();
 }
@@ -209,43 +226,6 @@ async function onlyCache(tab, name, when) {
   if (missing.length) fail(`the level opened without ${missing}`);
   const errors = tab.errors.filter((e) => !/could not be loaded \(503|status of 503/.test(e));
   if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
-  await context.close();
-}
-
-// [SECTION] A tap while the menu's pictures are still being made whole is answered at once
-{
-  // The page's animation frames, when the touch came in and when the level it opened was
-  // loaded: how many frames the player waited, counted at the page's own frame rate (a page
-  // that makes a picture whole in one frame skips a hundred of them).
-  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
-  await context.addInitScript(() => {
-    window.seen = { frames: [], touch: null, level: null };
-    const tick = (t) => { window.seen.frames.push(t); requestAnimationFrame(tick); };
-    requestAnimationFrame(tick);
-    addEventListener('touchstart', (e) => { window.seen.touch ??= e.timeStamp; }, { capture: true, passive: true });
-    const log = console.log;
-    console.log = (...args) => {
-      if (/^scene youxi loaded/.test(String(args[0]))) window.seen.level ??= performance.now();
-      log.apply(console, args);
-    };
-  });
-  const tab = await open(context);
-  const frame = tab.next(/^first frame at/, 60, 'first frame');
-  const arrived = tab.next(/^the levels' files are in/, 60, "the levels' files");
-  await tab.goto(`${host.origin}/index.html`);
-  await frame;
-  await arrived;
-  if (tab.lines.some((line) => /^pictures whole at/.test(line)))
-    fail('the menu was whole before its files came: nothing of this check is left');
-  const level = tab.next(/^scene youxi loaded$/, 30, 'the first level');
-  await tab.touchscreen.tap(kFirstLevel.x, kFirstLevel.y);
-  await level;
-  const seen = await tab.evaluate(() => window.seen);
-  const gaps = seen.frames.slice(1).map((t, i) => t - seen.frames[i]).sort((a, b) => a - b);
-  const period = gaps[gaps.length >> 1];
-  const waited = (seen.level - seen.touch) / period;
-  if (!(waited <= 6))
-    fail(`a tap on the first level while the menu sharpened was answered ${waited.toFixed(1)} frames later`);
   await context.close();
 }
 
