@@ -10,11 +10,9 @@
 // Medians of each figure over the loads. --phone: Chromium's throttling of a mid-range phone, as
 // bench/web_first_frame.mjs (9 Mbit/s, 150 ms round trip, CPU four times slower).
 // Usage: node bench/web_after_first_frame.mjs WEB_DIR [LOADS] [--phone] [--tap-at MS]
-import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { serve } from '../scripts/web_serve.mjs';
-
-const { chromium } = createRequire(new URL('../tests/web/package.json', import.meta.url))('playwright-core');
+import { kPhone, launchChromium, slowLikeAPhone } from '../tests/web/phone.mjs';
 
 const args = process.argv.slice(2);
 const phone = args.includes('--phone');
@@ -24,19 +22,12 @@ const [dir, count] = args.filter((a) => a !== '--phone');
 const webDir = resolve(dir || 'build/web');
 const loads = Number(count || 3);
 const host = await serve(webDir);
-const browser = await chromium.launch({
-  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-});
+const browser = await launchChromium();
 const kFirstLevel = { x: 422, y: 195 - 20 * 390 / 1080 };  // the menu's first button
 
 // One load; with `tap`, the first level tapped at the first frame.
 async function load(tap) {
-  const context = await browser.newContext({
-    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-    serviceWorkers: 'block',
-  });
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });
   await context.addInitScript(() => {
     window.bench = { long: [], input: [] };
     new PerformanceObserver((list) => {
@@ -48,14 +39,7 @@ async function load(tap) {
     }).observe({ type: 'event', buffered: true, durationThreshold: 16 });
   });
   const tab = await context.newPage();
-  if (phone) {
-    const cdp = await context.newCDPSession(tab);
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
-    });
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  }
+  if (phone) await slowLikeAPhone(context, tab);
   const seen = {};
   const line = (pattern, name) => new Promise((ok) => tab.on('console', (m) => {
     const match = pattern.exec(m.text());

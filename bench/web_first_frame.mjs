@@ -9,11 +9,9 @@
 // Usage: node bench/web_first_frame.mjs WEB_DIR [LOADS] [--phone]   (WEB_DIR: build/web, as
 // scripts/web.sh --no-serve builds it; LOADS: 5 unless given; playwright-core is the browser
 // test's, installed by scripts/web_test.sh)
-import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { serve } from '../scripts/web_serve.mjs';
-
-const { chromium } = createRequire(new URL('../tests/web/package.json', import.meta.url))('playwright-core');
+import { kPhone, launchChromium, slowLikeAPhone } from '../tests/web/phone.mjs';
 
 const args = process.argv.slice(2);
 const phone = args.includes('--phone');
@@ -21,27 +19,13 @@ const [dir, count] = args.filter((a) => a !== '--phone');
 const webDir = resolve(dir || 'build/web');
 const loads = Number(count || 5);
 const host = await serve(webDir);
-const browser = await chromium.launch({
-  executablePath: process.env.PW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-});
+const browser = await launchChromium();
 
 // One load of PAGE in a fresh context: milliseconds to its first frame, bytes sent for it.
 async function firstFrame(page) {
-  const context = await browser.newContext({
-    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-    serviceWorkers: 'block',  // a first visit: nothing kept from before
-  });
+  const context = await browser.newContext({ ...kPhone, serviceWorkers: 'block' });  // a first visit: nothing kept
   const tab = await context.newPage();
-  if (phone) {
-    const cdp = await context.newCDPSession(tab);
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
-    });
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  }
+  if (phone) await slowLikeAPhone(context, tab);
   const before = host.sent();
   const seen = new Promise((ok, no) => {
     tab.on('console', (m) => {
