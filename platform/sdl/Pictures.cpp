@@ -270,9 +270,7 @@ bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
 
 SDL_Texture* Pictures::rasteriseSvg(const std::string& path, std::string_view source,
                                    std::uint64_t key, int w, int h, bool* opaque) {
-    SDL_RWops* memory = SDL_RWFromConstMem(source.data(), int(source.size()));
-    SDL_Surface* surface = memory ? IMG_LoadSizedSVG_RW(memory, w, h) : nullptr;
-    if (memory) SDL_RWclose(memory);
+    SDL_Surface* surface = RasteriseSvg(source, w, h);
     if (!surface) {
         reportOnce(path, IMG_GetError());
         return nullptr;
@@ -371,16 +369,7 @@ SDL_Texture* Pictures::rasteriseBands(const std::string& path, std::string_view 
 }
 
 bool Pictures::startSharpening(const ArtKey& key, Art& a) {
-    const std::optional<std::string> source = readPicture(a.path);
-    std::string why;
-    std::unique_ptr<SvgBands::Job> job = source ? bands_->Start(*source, a.rasterW, a.rasterH, &why) : nullptr;
-    if (!job) {  // it stays as its first version, and says why once
-        if (source) reportOnce(a.path, why);
-        a.sharpen = false;
-        --sharpening_;
-        return false;
-    }
-    if (!(making_ = making(a.path, std::move(job)))) {
+    if (!(making_ = making(a.path, a.rasterW, a.rasterH, true))) {  // it stays as its first version
         a.sharpen = false;
         --sharpening_;
         return false;
@@ -390,7 +379,15 @@ bool Pictures::startSharpening(const ArtKey& key, Art& a) {
     return true;
 }
 
-std::unique_ptr<Pictures::Making> Pictures::making(const std::string& path, std::unique_ptr<SvgBands::Job> job) {
+std::unique_ptr<Pictures::Making> Pictures::making(const std::string& path, int w, int h, bool say) {
+    const std::optional<std::string> source = readPicture(path);
+    if (!source) return nullptr;
+    std::string why;
+    std::unique_ptr<SvgBands::Job> job = bands_->Start(*source, w, h, &why);
+    if (!job) {
+        if (say) reportOnce(path, why);
+        return nullptr;
+    }
     auto m = std::make_unique<Making>();
     m->texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, job->width(), job->height());
     if (!m->texture) {
@@ -425,10 +422,7 @@ bool Pictures::startMaking() {
         // What the scene on screen holds comes first: a picture that does not fit beside it
         // is left to be made when it is drawn.
         if (artBytes_ + std::size_t(w) * std::size_t(h) * 4 > kArtBudgetBytes) continue;
-        const std::optional<std::string> source = readPicture(key.path);
-        std::string why;
-        std::unique_ptr<SvgBands::Job> job = source ? bands_->Start(*source, w, h, &why) : nullptr;
-        if (!job || !(making_ = making(key.path, std::move(job)))) continue;  // said when it is drawn
+        if (!(making_ = making(key.path, w, h, false))) continue;  // said when it is drawn
         making_->key = std::move(key);
         return true;
     }

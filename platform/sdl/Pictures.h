@@ -177,8 +177,10 @@ private:
             if (texture) SDL_DestroyTexture(texture);
         }
     };
-    // A Making of `job` with its texture; null after saying why not.
-    std::unique_ptr<Making> making(const std::string& path, std::unique_ptr<SvgBands::Job> job);
+    // A Making of the SVG at `path` at w x h, with its texture; null when it cannot start: a
+    // texture that cannot be made is said, a picture that cannot be parsed only with `say`
+    // (else it is said when drawn).
+    std::unique_ptr<Making> making(const std::string& path, int w, int h, bool say);
     // The rows made since the last upload, into the texture.
     void upload(Making& m);
     // Bands of the pictures to make until `deadline`; true when one on screen got sharper.

@@ -17,6 +17,13 @@ constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
 
 }  // namespace
 
+SDL_Surface* RasteriseSvg(std::string_view source, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(source.data(), int(source.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    return surface;
+}
+
 struct Rasteriser::Shared {
     std::mutex mutex;
     std::condition_variable work;  // a job queued, or stopping
@@ -50,9 +57,7 @@ void Rasteriser::spawn() {
             job->started = std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1);
             lock.unlock();
 
-            SDL_RWops* rw = SDL_RWFromConstMem(job->source->data(), int(job->source->size()));
-            SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, job->w, job->h) : nullptr;
-            if (rw) SDL_RWclose(rw);
+            SDL_Surface* surface = RasteriseSvg(*job->source, job->w, job->h);
             std::string error = surface ? "" : IMG_GetError();
             if (surface && job->cache && surface->format->format == kSvgFormat && surface->w == job->w &&
                 surface->h == job->h && SDL_LockSurface(surface) == 0) {

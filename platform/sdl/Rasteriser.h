@@ -18,10 +18,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace pw {
 
 class ArtCache;
+
+// The SVG `source` rasterised by SDL_image to fit w x h pixels; null, with IMG_GetError()
+// saying why, when it cannot be.
+SDL_Surface* RasteriseSvg(std::string_view source, int w, int h);
 
 class Rasteriser {
 public:

@@ -198,7 +198,7 @@ private:
     std::string shownScene_;       // the scene of the last frame, and when it came
     double shownSceneSince_ = 0.0;
     std::string prefetchedFor_;    // the scene whose next scenes were last prefetched
-    std::deque<std::pair<std::string, bool>> prefetching_;  // scenes (openings only?) still to read
+    std::deque<std::pair<std::string, bool>> prefetching_;  // scenes still to read, and whether for their openings only
     double firstPresent_ = 0.0;
     bool focused_ = true;  // until the window says otherwise
     bool quit_ = false;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/sdl/Rasteriser.h"
 #include "platform/sdl/SvgBands.h"
 
 namespace pw {
@@ -31,9 +32,7 @@ class WholeSvg final : public SvgBands {
 
 public:
     std::unique_ptr<Job> Start(std::string_view source, int w, int h, std::string* why) override {
-        SDL_RWops* rw = SDL_RWFromConstMem(source.data(), int(source.size()));
-        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        SDL_Surface* s = RasteriseSvg(source, w, h);
         // Its own pixel format (RGBA bytes): IMG_LoadSizedSVG_RW's.
         if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
             SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
