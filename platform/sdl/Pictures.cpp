@@ -226,6 +226,15 @@ SDL_Texture* FilledTexture(SDL_Renderer* renderer, int w, int h, Fill fill) {
     return nullptr;
 }
 
+// A w x h static texture of `pixels` (rows of w * 4 bytes); null, with no texture left over,
+// when it cannot be made or filled.
+SDL_Texture* StaticTexture(SDL_Renderer* renderer, int w, int h, const void* pixels) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels, w * 4) == 0) return texture;
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+}
+
 }  // namespace
 
 SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
@@ -237,7 +246,6 @@ SDL_Texture* Pictures::textureOf(const ArtRuns& runs) {
 
 bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
     if (!cache_->Has(key)) return false;
-    SDL_Texture* texture = nullptr;
     if (softwareRenderer_) {
         // Flat art comes as runs: kept so, for the painter to draw straight from, or decoded
         // into the streaming texture's own pixels, which the renderer draws from.
@@ -254,18 +262,12 @@ bool Pictures::readCached(Art& a, std::uint64_t key, int w, int h) {
             return read;
         });
         return a.texture != nullptr;
-    } else {
-        std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
-        if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return false;
-        a.opaque = OpaqueRows(pixels.data(), w * 4, w, h);
-        texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0) {
-            a.texture = texture;
-            return true;
-        }
     }
-    if (texture) SDL_DestroyTexture(texture);
-    return false;
+    std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
+    if (!cache_->Read(key, w, h, pixels.data(), w * 4)) return false;
+    a.opaque = OpaqueRows(pixels.data(), w * 4, w, h);
+    a.texture = StaticTexture(renderer_, w, h, pixels.data());
+    return a.texture != nullptr;
 }
 
 SDL_Texture* Pictures::rasteriseSvg(const std::string& path, std::string_view source,
@@ -346,13 +348,8 @@ void Pictures::PreviewFirst(std::shared_ptr<SvgBands> bands, std::function<doubl
 }
 
 SDL_Texture* Pictures::textureOfJob(const std::string& path, const SvgBands::Job& job) {
-    const int w = job.width(), h = job.height();
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, kSvgFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!texture || SDL_UpdateTexture(texture, nullptr, job.pixels().data(), w * 4) != 0) {
-        reportOnce(path, SDL_GetError());
-        if (texture) SDL_DestroyTexture(texture);
-        return nullptr;
-    }
+    SDL_Texture* texture = StaticTexture(renderer_, job.width(), job.height(), job.pixels().data());
+    if (!texture) reportOnce(path, SDL_GetError());
     return texture;
 }
 
