@@ -338,6 +338,14 @@ Painter::Text* Painter::text(const DrawItem& item, int pixelSize) {
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(font_, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return &t;
+    // On a GPU a label takes the pictures' format: the renderer links a shader program for
+    // each format it draws, and a page links them before its first frame. SDL's software
+    // renderer blends SDL_ttf's own format fastest.
+    if (!pictures_.softwareRenderer() && surface->format->format != kSvgFormat)
+        if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surface, kSvgFormat, 0)) {
+            SDL_FreeSurface(surface);
+            surface = same;
+        }
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;
     t.h = surface->h;

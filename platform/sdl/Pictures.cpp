@@ -203,9 +203,6 @@ SDL_Surface* Pictures::decode(const std::string& path, std::string_view bytes) {
     return surface;
 }
 
-// The format SDL_image rasterises SVG into; cached pixels are kept in it.
-constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
-
 namespace {
 
 // A w x h streaming texture whose locked pixels `fill(pixels, pitch)` writes; null, with no

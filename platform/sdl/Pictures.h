@@ -41,6 +41,7 @@ public:
     Pictures& operator=(const Pictures&) = delete;
 
     const std::string& assetsDir() const { return assetsDir_; }
+    bool softwareRenderer() const { return softwareRenderer_; }
 
     // Art not read from the cache is rasterised by worker threads (Rasteriser.h): first drawn
     // from its preview (Previews.h) or, without one, rasterised coarse, at a quarter of its

@@ -10,13 +10,6 @@
 
 namespace pw {
 
-namespace {
-
-// The format SDL_image rasterises SVG into; the art cache keeps pixels in it.
-constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
-
-}  // namespace
-
 SDL_Surface* RasteriseSvg(std::string_view source, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(source.data(), int(source.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;

@@ -24,6 +24,10 @@ namespace pw {
 
 class ArtCache;
 
+// The format SDL_image rasterises SVG into: the art cache keeps pixels in it, and the pictures'
+// textures are made in it.
+inline constexpr Uint32 kSvgFormat = SDL_PIXELFORMAT_ABGR8888;
+
 // The SVG `source` rasterised by SDL_image to fit w x h pixels; null, with IMG_GetError()
 // saying why, when it cannot be.
 SDL_Surface* RasteriseSvg(std::string_view source, int w, int h);
