@@ -1,12 +1,12 @@
-// The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it
-// loads the menu, a tap opens the first level, a tap on a walker's card makes it walk, the
-// countdown runs out and the simulated ad pays 30 seconds (a page hook that throws leaves it
-// to the simulated ad), then a page's own ad service pays them through window.partywalk (and
-// at the game over after, a hook that answers 1, not true, leaves it to the simulated ad), the
-// canvas covers the screen at 19.5:9 and 20:9 without bar columns, a portrait screen asks to
-// be turned, a recorded session is offered as a download when the game ends, the page then
-// says goodbye and offers the game again, and nothing is logged as an error. Every wait is for
-// the game's own log line or picture, with a deadline.
+// The web game in Debian's Chromium, headless, on a phone's landscape screen with touch: it loads
+// the menu (a label blended over its button), a tap opens the first level, a tap on a walker's
+// card makes it walk, the countdown runs out and the simulated ad pays 30 seconds (a page hook
+// that throws leaves it to the simulated ad), then a page's own ad service pays them through
+// window.partywalk (and at the game over after, a hook that answers 1, not true, leaves it to the
+// simulated ad), the canvas covers the screen at 19.5:9 and 20:9 without bar columns, a portrait
+// screen asks to be turned, a recorded session is offered as a download when the game ends, the
+// page then says goodbye and offers the game again, and nothing is logged as an error. Every wait
+// is for the game's own log line or picture, with a deadline.
 // Usage: node browser_test.mjs WEB_DIR   (WEB_DIR: build/web, as scripts/web.sh builds it)
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
@@ -128,6 +128,21 @@ await page.goto(`${origin}/index.html?ad-result=reward`);
 await menuLoaded;
 await firstFrame;
 await noBars('the menu at 844x390');
+
+// The first button's label is blended over its button, not drawn as a box: inside the bounds of
+// its text, the button shows between the strokes.
+{
+  const img = decode(await shot());
+  const c = at(0, 20), dpr = img.width / page.viewportSize().width;
+  let text = 0, button = 0;
+  for (let y = Math.round((c.y - 5) * dpr); y <= (c.y + 5) * dpr; y++)
+    for (let x = Math.round((c.x - 15) * dpr); x <= (c.x + 15) * dpr; x++) {
+      const [r, g, b] = img.px(x, y);
+      if (r > 235 && g > 235 && b > 235) text++;
+      else if (r > 180 && b < 120 && r - b > 100) button++;
+    }
+  if (text < 100 || button < 500) fail(`the first button's label: ${text} text and ${button} button pixels`);
+}
 
 // The first level, from the menu's first button.
 const levelLoaded = nextLine(/^scene youxi loaded$/, 30, 'scene youxi loaded');
